@@ -1,0 +1,168 @@
+#pragma once
+// The arbitrary-precision decimal number library: the number record, its
+// handle, every num_ operation and the three hooks each program supplies.
+
+#include <cstdint>
+#include <utility>
+
+namespace number {
+
+enum num_sign : int32_t {
+  sign_plus = 0,   // also the sign of every zero an operation produces
+  sign_minus = 1,
+};
+
+// The record header; length + scale digit bytes (values 0 to 9, most
+// significant first) follow it in the same allocation. Normal form: length is
+// at least 1 and the integer part has no leading zero except a lone 0.
+struct number_record {
+  int32_t sign;    // sign_plus or sign_minus
+  int32_t length;  // integer digits
+  int32_t scale;   // fraction digits, trailing zeros kept
+  int32_t refs;    // handles sharing this record
+};
+
+// The digits that follow the header.
+inline unsigned char *record_digits(number_record *r) {
+  return reinterpret_cast<unsigned char *>(r + 1);
+}
+inline const unsigned char *record_digits(const number_record *r) {
+  return reinterpret_cast<const unsigned char *>(r + 1);
+}
+
+class arbnum;
+void num_free(arbnum *handle);
+
+// Owns one reference to a number record, or none (empty). Move-only: a
+// second reference is made only by num_copy, so every share shows.
+class arbnum {
+ public:
+  arbnum() = default;
+  arbnum(arbnum &&other) noexcept : record(std::exchange(other.record, nullptr)) {}
+  arbnum &operator=(arbnum &&other) noexcept {
+    if (this != &other) {
+      num_free(this);
+      record = std::exchange(other.record, nullptr);
+    }
+    return *this;
+  }
+  arbnum(const arbnum &) = delete;
+  arbnum &operator=(const arbnum &) = delete;
+  ~arbnum() { num_free(this); }
+
+  explicit operator bool() const { return record != nullptr; }
+  // The record's fields. Writing is allowed only to the operation that made
+  // the record, while its handle holds the only reference.
+  number_record *operator->() const { return record; }
+  unsigned char *digits() const { return record_digits(record); }
+
+  // Takes over one reference to r (the library's own constructor).
+  static arbnum adopt(number_record *r) {
+    arbnum n;
+    n.record = r;
+    return n;
+  }
+
+ private:
+  friend void num_free(arbnum *handle);
+  friend arbnum num_copy(const arbnum &n);
+  number_record *record = nullptr;
+};
+
+// --- Core -------------------------------------------------------------------
+
+// The shared constants 0 and 1 (length 1, scale 0, plus). Made by
+// num_init_constants and never released; hand them out with num_copy.
+extern const arbnum &num_zero;
+extern const arbnum &num_one;
+
+// Makes num_zero and num_one. Call once, before any other operation.
+void num_init_constants();
+
+// A new record with refs 1, plus sign, the given length and scale, and first
+// digit 0; the other digits are the caller's to fill. Calls out_of_memory when
+// the allocation fails.
+arbnum num_new(int32_t length, int32_t scale);
+
+// Drops the reference *handle holds (releasing the record at refs 0) and
+// leaves the handle empty. An empty handle stays as it is.
+void num_free(arbnum *handle);
+
+// A second reference to n's record.
+arbnum num_copy(const arbnum &n);
+
+// Stores a new reference to num_zero in *handle, which must be empty.
+void num_init(arbnum *handle);
+
+// *result := v as a number of scale 0.
+void num_from_int(arbnum *result, int32_t v);
+
+// The integer part of n, truncated towards zero; 0 when it does not fit a
+// 32-bit signed integer (-2147483648 included).
+int32_t num_to_int(const arbnum &n);
+
+// -1, 0 or 1 as a is below, equal to or above b.
+int num_compare(const arbnum &a, const arbnum &b);
+
+// The general comparison: magnitudes only unless use_sign; with ignore_last,
+// equal lengths and scales that differ only in the last digit compare equal.
+int num_compare_ext(const arbnum &a, const arbnum &b, bool use_sign, bool ignore_last);
+
+bool num_is_zero(const arbnum &n);  // any scale: 0.000 is zero
+bool num_is_neg(const arbnum &n);   // the sign is minus
+
+// Brings a record under construction into normal form, in place.
+void num_strip_leading_zeros(number_record *r);
+
+// --- Addition and subtraction (exact; scale = the greater operand scale) ----
+
+void num_add(const arbnum &a, const arbnum &b, arbnum *result);
+void num_sub(const arbnum &a, const arbnum &b, arbnum *result);
+arbnum num_add_magnitudes(const arbnum &a, const arbnum &b);  // |a| + |b|
+arbnum num_sub_magnitudes(const arbnum &a, const arbnum &b);  // |a| - |b|, |a| > |b|
+
+// --- Multiplication, division and remainder (truncating) ---------------------
+
+// *result := a * b, keeping min(sa + sb, max(scale, sa, sb)) fraction digits.
+void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
+
+// *result := a / b truncated to scale digits. Returns -1, with *result
+// untouched, when b is zero; else 0.
+[[nodiscard]] int num_divide(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
+
+// *result := a - (a / b at scale) * b. Returns -1, *result untouched, when b
+// is zero; else 0.
+[[nodiscard]] int num_modulo(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
+
+// dst[0..count) := src[0..count) * digit; a final carry goes to dst[-1].
+// src and dst may be the same run.
+void digits_times_digit(const unsigned char *src, int32_t count, int digit, unsigned char *dst);
+
+// --- Power and square root ---------------------------------------------------
+
+// *result := a to the integer part of b, every product truncated at the
+// working scale. May call runtime_warning and runtime_error.
+void num_raise(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
+
+// Replaces *handle by its square root at max(scale, its scale) digits.
+// Returns 1, or 0 for a negative number (then *handle is untouched).
+[[nodiscard]] int num_sqrt(arbnum *handle, int32_t scale);
+
+// --- Output ------------------------------------------------------------------
+
+using out_char_fn = void (*)(int c);
+
+// Prints n in base (at least 2) through out_char; no line end.
+void num_out(const arbnum &n, int32_t base, out_char_fn out_char);
+
+// One digit of a base above 16: an optional space, then value in decimal,
+// zero-padded on the left to width.
+void num_out_group(long value, int width, bool leading_space, out_char_fn out_char);
+
+// --- Hooks: each program defines these ---------------------------------------
+
+[[noreturn]] void out_of_memory();       // an allocation failed; ends the program
+void runtime_error(const char *message);   // returns; the operation completes
+void runtime_warning(const char *message); // returns; the operation goes on
+
+}  // namespace number
