@@ -1,0 +1,153 @@
+#pragma once
+// The fast arithmetic kernels behind the num_ operations: magnitudes as
+// little-endian arrays of machine-word limbs in a base below 2^30 (10^9 for
+// decimal work), with multiplication, division and base conversion chosen by
+// operand size. Internal to number/ (and its tests); the byte-per-digit
+// records stay the public form, and every kernel gives exactly the digits of
+// the plain byte algorithms.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace number {
+
+using limb = uint32_t;
+using limb_vector = std::vector<limb>;
+
+// A limb base with its precomputed reciprocal, floor(2^64 / base), which
+// turns every division by the base into a multiplication and a correction.
+struct limb_radix {
+  uint32_t base = 0;     // 2 to 2^30
+  uint64_t inverse = 0;  // floor(2^64 / base)
+};
+
+constexpr uint32_t decimal_limb_base = 1000000000;  // 9 decimal digits a limb
+constexpr int decimal_limb_digits = 9;
+constexpr uint32_t max_limb_base = 1u << 30;  // keeps NTT coefficients in range
+
+// The radix for base (2 to max_limb_base).
+limb_radix make_radix(uint32_t base);
+extern const limb_radix decimal_radix;
+
+// x / base, with *rem := x mod base; x below 2^62. The estimate from the
+// reciprocal is at most one too small.
+inline uint64_t radix_divmod(uint64_t x, const limb_radix &radix, limb *rem) {
+  uint64_t q = static_cast<uint64_t>((static_cast<unsigned __int128>(x) * radix.inverse) >> 64);
+  uint64_t r = x - q * radix.base;
+  if (r >= radix.base) {
+    r -= radix.base;
+    ++q;
+  }
+  *rem = static_cast<limb>(r);
+  return q;
+}
+
+// The same for x below 2^126, by 32-bit pieces from the top.
+inline unsigned __int128 radix_divmod_wide(unsigned __int128 x, const limb_radix &radix, limb *rem) {
+  uint64_t hi = static_cast<uint64_t>(x >> 64);
+  uint64_t lo = static_cast<uint64_t>(x);
+  if (hi == 0 && lo < (uint64_t{1} << 62)) return radix_divmod(lo, radix, rem);
+  limb r = 0;
+  uint64_t q2 = radix_divmod(hi, radix, &r);
+  uint64_t q1 = radix_divmod((uint64_t{r} << 32) | (lo >> 32), radix, &r);
+  uint64_t q0 = radix_divmod((uint64_t{r} << 32) | (lo & 0xffffffffu), radix, &r);
+  *rem = r;
+  return (static_cast<unsigned __int128>(q2) << 64) + (static_cast<unsigned __int128>(q1) << 32) + q0;
+}
+
+// Operand sizes, in limbs, at which each faster algorithm takes over. The
+// defaults come from bench/; tests lower them to drive every path on small
+// operands (the minimum-threshold build starts with all of them at minimum).
+struct kernel_thresholds {
+  size_t karatsuba = 40;         // below: schoolbook product
+  size_t ntt = 1500;             // from here on: number-theoretic transform
+  size_t newton = 140;           // from here on: division by a Newton reciprocal
+  size_t radix_split = 60;       // from here on: divide-and-conquer conversion
+  size_t digits_multiply = 24;   // operand digits from which num_multiply uses limbs
+  size_t digits_divide = 40;     // divisor digits from which num_divide uses limbs
+};
+extern kernel_thresholds thresholds;
+// The smallest values every algorithm is correct at.
+constexpr kernel_thresholds minimum_thresholds{
+    .karatsuba = 2, .ntt = 2, .newton = 3, .radix_split = 2, .digits_multiply = 1,
+    .digits_divide = 1};
+
+// --- Packing between byte digits and decimal limbs ---------------------------
+
+// The decimal limbs of the digits[0..count) (most significant first) followed
+// by zeros extra zero digits; the result has no leading zero limb (zero is
+// empty).
+limb_vector digits_to_limbs(const unsigned char *digits, size_t count, size_t zeros = 0);
+
+// Writes the low count decimal digits of the value in l[0..n) into
+// digits[0..count), most significant first, zero-padded on the left.
+void limbs_to_digits(const limb *l, size_t n, unsigned char *digits, size_t count);
+
+// --- Limb arithmetic (all sizes in limbs; results must not overlap inputs) ---
+
+// Drops leading zero limbs.
+void limbs_trim(limb_vector *v);
+
+// -1, 0 or 1 as a[0..na) is below, equal to or above b[0..nb) (any leading
+// zero limbs allowed).
+int limbs_compare(const limb *a, size_t na, const limb *b, size_t nb);
+
+// r[0..na) := a + b, nb <= na; returns the carry out (0 or 1). r may be a.
+limb limbs_add(const limb *a, size_t na, const limb *b, size_t nb, limb *r, const limb_radix &radix);
+
+// r[0..na) := a - b, a >= b, nb <= na; returns the borrow out. r may be a.
+limb limbs_sub(const limb *a, size_t na, const limb *b, size_t nb, limb *r, const limb_radix &radix);
+
+// r[0..n) := a * m + add; returns the carry limb. m and add below the base.
+// r may be a.
+limb limbs_mul_small(const limb *a, size_t n, limb m, limb add, limb *r, const limb_radix &radix);
+
+// r[0..n) := a / d; returns the remainder. d below the base. r may be a.
+limb limbs_div_small(const limb *a, size_t n, limb d, limb *r, const limb_radix &radix);
+
+// r[0..na+nb) := a * b, picking the algorithm by size.
+void limbs_multiply(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
+                    const limb_radix &radix);
+
+// The algorithms themselves, for the dispatcher and for tests that compare
+// them with each other. r[0..na+nb) := a * b.
+void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
+                               const limb_radix &radix);
+void limbs_multiply_karatsuba(const limb *a, const limb *b, size_t n, limb *r,
+                              const limb_radix &radix);  // both n limbs
+void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
+                        const limb_radix &radix);
+
+// a * b as a trimmed vector.
+limb_vector limbs_product(const limb_vector &a, const limb_vector &b, const limb_radix &radix);
+
+// Decimal limbs only. q[0..m-n+1) := floor(u / v) and, when rem is not null,
+// rem[0..n) := u mod v; m >= n >= 1 and v's top limb is not zero.
+void limbs_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem);
+
+// The long division and the Newton division, for the same contract.
+void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem);
+void limbs_divide_newton(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem);
+
+// --- Base conversion ---------------------------------------------------------
+
+// The value of src[0..n) (limbs in base from) as trimmed limbs in base to.
+limb_vector limbs_convert(const limb *src, size_t n, const limb_radix &from, const limb_radix &to);
+
+// base to the power e as trimmed decimal limbs.
+limb_vector limbs_power(uint32_t base, uint64_t e);
+
+// The integer with decimal digits[0..count) written in base (2 to
+// max_limb_base): its digit values, most significant first; empty for zero.
+std::vector<uint32_t> integer_to_base(const unsigned char *digits, size_t count, uint32_t base);
+
+// The fraction .digits[0..scale) in base: its leading digits, exactly as many
+// as there are powers base^0, base^1, ... below 10^scale, truncated.
+std::vector<uint32_t> fraction_to_base(const unsigned char *digits, size_t scale, uint32_t base);
+
+// The value of digits[0..count) (values below base, most significant first)
+// as trimmed decimal limbs.
+limb_vector base_to_limbs(const unsigned char *digits, size_t count, uint32_t base);
+
+}  // namespace number

@@ -1,0 +1,188 @@
+// The largest products: a number-theoretic transform modulo three primes
+// below 2^31, joined by the Chinese remainder theorem. Their product exceeds
+// 2^90, more than any convolution coefficient of limbs below 2^30 with
+// fewer than 2^29 terms, so the joined coefficients are exact.
+
+#include <algorithm>
+#include <array>
+
+#include "number/limbs.h"
+
+namespace number {
+
+namespace {
+
+// A prime p = c 2^k + 1 below 2^31 with Montgomery arithmetic (R = 2^32);
+// values stay in [0, p).
+struct prime_field {
+  uint32_t p;
+  uint32_t generator;  // a primitive root modulo p
+  uint32_t neg_inv;    // -p^-1 mod 2^32
+  uint32_t r2;         // R^2 mod p
+};
+
+constexpr uint32_t neg_inverse(uint32_t p) {
+  uint32_t x = p;  // Newton's iteration for p^-1 mod 2^32, correct to 3 bits at start
+  for (int i = 0; i < 5; ++i) x *= 2 - p * x;
+  return ~x + 1;
+}
+
+constexpr prime_field make_field(uint32_t p, uint32_t g) {
+  uint64_t r = (uint64_t{1} << 32) % p;
+  return prime_field{.p = p, .generator = g, .neg_inv = neg_inverse(p),
+                     .r2 = static_cast<uint32_t>(r * r % p)};
+}
+
+constexpr std::array<prime_field, 3> fields = {
+    make_field(2013265921, 31),  // 15 * 2^27 + 1
+    make_field(1811939329, 13),  // 27 * 2^26 + 1
+    make_field(469762049, 3),    // 7 * 2^26 + 1
+};
+
+inline uint32_t reduce(uint64_t x, const prime_field &f) {  // x < p 2^32: x R^-1 mod p
+  uint32_t m = static_cast<uint32_t>(x) * f.neg_inv;
+  uint32_t t = static_cast<uint32_t>((x + uint64_t{m} * f.p) >> 32);
+  return t >= f.p ? t - f.p : t;
+}
+inline uint32_t mont_mul(uint32_t a, uint32_t b, const prime_field &f) {
+  return reduce(uint64_t{a} * b, f);
+}
+inline uint32_t add_mod(uint32_t a, uint32_t b, uint32_t p) {
+  uint32_t s = a + b;  // below 2^32 since p < 2^31
+  return s >= p ? s - p : s;
+}
+inline uint32_t sub_mod(uint32_t a, uint32_t b, uint32_t p) { return a >= b ? a - b : a + p - b; }
+inline uint32_t to_mont(uint32_t a, const prime_field &f) { return mont_mul(a, f.r2, f); }
+
+uint32_t power_mod(uint32_t a, uint64_t e, uint32_t p) {
+  uint64_t r = 1, b = a % p;
+  for (; e > 0; e >>= 1) {
+    if (e & 1) r = r * b % p;
+    b = b * b % p;
+  }
+  return static_cast<uint32_t>(r);
+}
+
+// Twiddle factors in Montgomery form, laid out so that the stage of half
+// length h reads entries [h, 2h): w_{2h}^j at h + j. Grown on demand and kept
+// for later products.
+struct twiddle_table {
+  std::vector<uint32_t> forward;
+  std::vector<uint32_t> inverse;
+};
+std::array<twiddle_table, 3> twiddles;
+
+const twiddle_table &twiddles_for(int which, size_t n) {
+  twiddle_table &t = twiddles[which];
+  const prime_field &f = fields[which];
+  if (t.forward.size() >= n) return t;
+  t.forward.assign(n, 0);
+  t.inverse.assign(n, 0);
+  for (size_t h = 1; h < n; h <<= 1) {
+    uint32_t w = power_mod(f.generator, (f.p - 1) / (2 * h), f.p);
+    uint32_t wi = power_mod(w, f.p - 2, f.p);
+    uint32_t wm = to_mont(w, f), wim = to_mont(wi, f);
+    uint32_t x = to_mont(1, f), xi = x;
+    for (size_t j = 0; j < h; ++j) {
+      t.forward[h + j] = x;
+      t.inverse[h + j] = xi;
+      x = mont_mul(x, wm, f);
+      xi = mont_mul(xi, wim, f);
+    }
+  }
+  return t;
+}
+
+// Decimation in frequency: natural order in, bit-reversed order out.
+void transform_forward(uint32_t *x, size_t n, const uint32_t *w, const prime_field &f) {
+  for (size_t half = n / 2; half >= 1; half /= 2) {
+    for (size_t s = 0; s < n; s += 2 * half) {
+      uint32_t *lo = x + s, *hi = x + s + half;
+      for (size_t j = 0; j < half; ++j) {
+        uint32_t u = lo[j], v = hi[j];
+        lo[j] = add_mod(u, v, f.p);
+        hi[j] = mont_mul(sub_mod(u, v, f.p), w[half + j], f);
+      }
+    }
+  }
+}
+
+// Decimation in time: bit-reversed order in, natural order out (unscaled).
+void transform_inverse(uint32_t *x, size_t n, const uint32_t *w, const prime_field &f) {
+  for (size_t half = 1; half < n; half *= 2) {
+    for (size_t s = 0; s < n; s += 2 * half) {
+      uint32_t *lo = x + s, *hi = x + s + half;
+      for (size_t j = 0; j < half; ++j) {
+        uint32_t u = lo[j], v = mont_mul(hi[j], w[half + j], f);
+        lo[j] = add_mod(u, v, f.p);
+        hi[j] = sub_mod(u, v, f.p);
+      }
+    }
+  }
+}
+
+void load_residues(const limb *a, size_t na, size_t n, uint32_t p, std::vector<uint32_t> *x) {
+  x->assign(n, 0);
+  for (size_t i = 0; i < na; ++i) {
+    uint32_t v = a[i];  // below 2^30, under 3p for every prime
+    while (v >= p) v -= p;
+    (*x)[i] = v;
+  }
+}
+
+// The cyclic convolution of a and b modulo fields[which], plain residues.
+std::vector<uint32_t> convolve_mod(int which, const limb *a, size_t na, const limb *b, size_t nb,
+                                   size_t n) {
+  const prime_field &f = fields[which];
+  const twiddle_table &t = twiddles_for(which, n);
+  std::vector<uint32_t> x, y;
+  load_residues(a, na, n, f.p, &x);
+  transform_forward(x.data(), n, t.forward.data(), f);
+  bool square = a == b && na == nb;
+  if (!square) {
+    load_residues(b, nb, n, f.p, &y);
+    transform_forward(y.data(), n, t.forward.data(), f);
+  }
+  const std::vector<uint32_t> &yy = square ? x : y;
+  for (size_t i = 0; i < n; ++i) x[i] = mont_mul(x[i], yy[i], f);  // now x y R^-1
+  transform_inverse(x.data(), n, t.inverse.data(), f);
+  // Scale by n^-1 and undo the R^-1 of the pointwise products.
+  uint64_t r = (uint64_t{1} << 32) % f.p;
+  uint32_t scale = static_cast<uint32_t>(uint64_t{power_mod(static_cast<uint32_t>(n % f.p), f.p - 2, f.p)} *
+                                         (r * r % f.p) % f.p);
+  for (size_t i = 0; i < n; ++i) x[i] = mont_mul(x[i], scale, f);
+  return x;
+}
+
+}  // namespace
+
+void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
+                        const limb_radix &radix) {
+  size_t n = 1;
+  while (n < na + nb - 1) n <<= 1;
+  std::vector<uint32_t> c0 = convolve_mod(0, a, na, b, nb, n);
+  std::vector<uint32_t> c1 = convolve_mod(1, a, na, b, nb, n);
+  std::vector<uint32_t> c2 = convolve_mod(2, a, na, b, nb, n);
+
+  // Garner: x = c0 + p0 (t1 + p1 t2), with the inverses in Montgomery form
+  // so that one Montgomery product applies each.
+  const prime_field &f0 = fields[0], &f1 = fields[1], &f2 = fields[2];
+  const uint32_t inv_p0_mod_p1 = to_mont(power_mod(f0.p, f1.p - 2, f1.p), f1);
+  const uint32_t p0_mod_p2 = to_mont(f0.p % f2.p, f2);
+  const uint32_t inv_p0p1_mod_p2 =
+      to_mont(power_mod(static_cast<uint32_t>(uint64_t{f0.p} * f1.p % f2.p), f2.p - 2, f2.p), f2);
+  const uint64_t p0p1 = uint64_t{f0.p} * f1.p;
+  unsigned __int128 carry = 0;
+  for (size_t k = 0; k + 1 < na + nb; ++k) {
+    uint32_t x0 = c0[k];
+    uint32_t t1 = mont_mul(sub_mod(c1[k], x0 >= f1.p ? x0 - f1.p : x0, f1.p), inv_p0_mod_p1, f1);
+    uint64_t x01 = x0 + uint64_t{f0.p} * t1;
+    uint32_t x01_mod_p2 = add_mod(x0 % f2.p, mont_mul(t1, p0_mod_p2, f2), f2.p);
+    uint32_t t2 = mont_mul(sub_mod(c2[k], x01_mod_p2, f2.p), inv_p0p1_mod_p2, f2);
+    carry += x01 + static_cast<unsigned __int128>(p0p1) * t2;
+    carry = radix_divmod_wide(carry, radix, &r[k]);
+  }
+  r[na + nb - 1] = static_cast<limb>(carry);
+}
+
+}  // namespace number

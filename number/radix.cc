@@ -1,0 +1,172 @@
+// Base conversion for the output in other bases and for input read in other
+// bases: divide and conquer on powers of the source base, so a conversion
+// costs a few products of the full size instead of one division per digit.
+
+#include <algorithm>
+#include <cmath>
+
+#include "number/limbs.h"
+
+namespace number {
+
+namespace {
+
+// The largest power of base that fits a limb, and its exponent.
+struct limb_power {
+  uint32_t value;
+  int exponent;
+};
+limb_power largest_limb_power(uint32_t base) {
+  limb_power p{.value = base, .exponent = 1};
+  while (uint64_t{p.value} * base <= max_limb_base) {
+    p.value *= base;
+    ++p.exponent;
+  }
+  return p;
+}
+
+// Horner's rule in the target base, for short sources.
+limb_vector convert_short(const limb *src, size_t n, const limb_radix &from, const limb_radix &to) {
+  limb_vector x;
+  for (size_t i = n; i-- > 0;) {
+    uint64_t carry = src[i];
+    for (limb &y : x) carry = radix_divmod(uint64_t{y} * from.base + carry, to, &y);
+    while (carry > 0) {
+      limb r;
+      carry = radix_divmod(carry, to, &r);
+      x.push_back(r);
+    }
+  }
+  return x;
+}
+
+// src = hi from^h + lo, converted half by half; powers[j] holds
+// from^(chunk 2^j) in the target base.
+limb_vector convert_split(const limb *src, size_t n, const limb_radix &from, const limb_radix &to,
+                          size_t chunk, std::vector<limb_vector> *powers) {
+  if (n <= chunk) return convert_short(src, n, from, to);
+  size_t j = 0, h = chunk;
+  while (2 * h < n) {
+    h *= 2;
+    ++j;
+  }
+  if (powers->empty()) {
+    const limb base_limbs[2] = {0, 1};
+    limb_vector unit = convert_short(base_limbs, 2, from, to);  // from itself in the target base
+    limb_vector p{1};
+    for (size_t i = 0; i < chunk; ++i) p = limbs_product(p, unit, to);
+    powers->push_back(p);
+  }
+  while (powers->size() <= j) powers->push_back(limbs_product(powers->back(), powers->back(), to));
+  limb_vector lo = convert_split(src, h, from, to, chunk, powers);
+  limb_vector hi = convert_split(src + h, n - h, from, to, chunk, powers);
+  limb_vector x = limbs_product(hi, (*powers)[j], to);
+  if (x.size() < lo.size()) x.resize(lo.size(), 0);
+  x.push_back(0);
+  limbs_add(x.data(), x.size(), lo.data(), lo.size(), x.data(), to);
+  limbs_trim(&x);
+  return x;
+}
+
+// floor(x / 10^digits) for decimal limbs.
+limb_vector shift_down_digits(const limb_vector &x, size_t digits) {
+  size_t drop = digits / decimal_limb_digits;
+  if (drop >= x.size()) return {};
+  limb_vector y(x.begin() + drop, x.end());
+  limb d = 1;
+  for (size_t i = 0; i < digits % decimal_limb_digits; ++i) d *= 10;
+  limbs_div_small(y.data(), y.size(), d, y.data(), decimal_radix);
+  limbs_trim(&y);
+  return y;
+}
+
+// The digits of x (trimmed limbs in base p.value) in base, most significant
+// first, without leading zeros.
+std::vector<uint32_t> expand_limbs(const limb_vector &x, uint32_t base, limb_power p) {
+  std::vector<uint32_t> out;
+  if (x.empty()) return out;
+  out.resize(x.size() * p.exponent);
+  limb_radix r = make_radix(base);
+  size_t end = out.size();
+  for (limb v : x) {
+    for (int k = 0; k < p.exponent; ++k) {
+      limb d;
+      v = static_cast<limb>(radix_divmod(v, r, &d));
+      out[--end] = d;
+    }
+  }
+  size_t lead = 0;
+  while (lead + 1 < out.size() && out[lead] == 0) ++lead;
+  out.erase(out.begin(), out.begin() + lead);
+  return out;
+}
+
+std::vector<uint32_t> limbs_to_base(const limb_vector &dec, uint32_t base) {
+  limb_power p = largest_limb_power(base);
+  limb_vector x = limbs_convert(dec.data(), dec.size(), decimal_radix, make_radix(p.value));
+  return expand_limbs(x, base, p);
+}
+
+}  // namespace
+
+limb_vector limbs_convert(const limb *src, size_t n, const limb_radix &from, const limb_radix &to) {
+  std::vector<limb_vector> powers;
+  return convert_split(src, n, from, to, std::max<size_t>(thresholds.radix_split, 1), &powers);
+}
+
+limb_vector limbs_power(uint32_t base, uint64_t e) {
+  limb_vector b{base % decimal_limb_base};
+  if (base >= decimal_limb_base) b.push_back(base / decimal_limb_base);
+  limb_vector r{1};
+  for (int bit = 63; bit >= 0; --bit) {
+    r = limbs_product(r, r, decimal_radix);
+    if ((e >> bit) & 1) r = limbs_product(r, b, decimal_radix);
+  }
+  return r;
+}
+
+std::vector<uint32_t> integer_to_base(const unsigned char *digits, size_t count, uint32_t base) {
+  return limbs_to_base(digits_to_limbs(digits, count), base);
+}
+
+std::vector<uint32_t> fraction_to_base(const unsigned char *digits, size_t scale, uint32_t base) {
+  // m: the count of powers base^j below 10^scale, the least m with
+  // base^m >= 10^scale; the estimate is checked exactly.
+  uint64_t m = static_cast<uint64_t>(std::ceil(static_cast<double>(scale) / std::log10(double(base))));
+  limb_vector p, b{base % decimal_limb_base};
+  if (base >= decimal_limb_base) b.push_back(base / decimal_limb_base);
+  for (;;) {
+    p = limbs_power(base, m);
+    limb_vector hi = shift_down_digits(p, scale);  // floor(base^m / 10^scale)
+    if (hi.empty()) {
+      ++m;  // base^m < 10^scale
+    } else if (m > 1 && limbs_compare(hi.data(), hi.size(), b.data(), b.size()) >= 0) {
+      --m;  // base^(m-1) >= 10^scale as well
+    } else {
+      break;
+    }
+  }
+  // The fraction's digits are floor(f base^m) written with m digits.
+  limb_vector y = shift_down_digits(limbs_product(digits_to_limbs(digits, scale), p, decimal_radix), scale);
+  std::vector<uint32_t> out = limbs_to_base(y, base);
+  out.insert(out.begin(), m - out.size(), 0);
+  return out;
+}
+
+limb_vector base_to_limbs(const unsigned char *digits, size_t count, uint32_t base) {
+  limb_power p = largest_limb_power(base);
+  size_t n = (count + p.exponent - 1) / p.exponent;
+  limb_vector src(n, 0);
+  size_t pos = 0, take = count - size_t(p.exponent) * (n - 1);
+  for (size_t i = n; i-- > 0;) {
+    limb v = 0;
+    for (size_t k = 0; k < take; ++k) v = v * base + digits[pos++];
+    src[i] = v;
+    take = p.exponent;
+  }
+  limb_vector x = limbs_convert(src.data(), n, make_radix(p.value), decimal_radix);
+  limbs_trim(&x);
+  return x;
+}
+
+}  // namespace number
