@@ -1,0 +1,207 @@
+// The limb kernels against each other and against their defining identities:
+// every product algorithm gives the schoolbook product, every quotient q and
+// remainder r satisfy q v + r = u with r < v, and base conversions invert.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "number/limbs.h"
+
+namespace number {
+namespace {
+
+// Restores the default thresholds when a test that lowers them ends.
+struct threshold_guard {
+  kernel_thresholds saved = thresholds;
+  ~threshold_guard() { thresholds = saved; }
+};
+
+// Limbs that favour the values where carries and corrections go wrong:
+// runs of base - 1, runs of 0, and plain random limbs.
+limb_vector random_limbs(std::mt19937_64 *rng, size_t n, uint32_t base) {
+  limb_vector v(n);
+  int mode = static_cast<int>((*rng)() % 4);
+  for (limb &x : v) {
+    uint64_t r = (*rng)();
+    switch (mode) {
+      case 0: x = base - 1; break;
+      case 1: x = r % 3 == 0 ? 0 : base - 1; break;
+      case 2: x = r % 5 == 0 ? static_cast<limb>((r >> 8) % base) : 0; break;
+      default: x = static_cast<limb>((r >> 8) % base);
+    }
+  }
+  if (n > 0 && v.back() == 0) v.back() = 1;
+  return v;
+}
+
+uint64_t seed_for(const char *test) {
+  std::seed_seq seq(test, test + std::char_traits<char>::length(test));
+  uint32_t s;
+  seq.generate(&s, &s + 1);
+  std::printf("seed %u\n", s);
+  return s;
+}
+
+TEST(limbs, packing_round_trips_digits_and_zeros) {
+  const unsigned char digits[] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1};  // leading zeros skipped
+  limb_vector l = digits_to_limbs(digits, 13, 3);  // 12345678901 * 1000
+  ASSERT_EQ(l, (limb_vector{678901000, 12345}));
+  unsigned char back[16];
+  limbs_to_digits(l.data(), l.size(), back, 16);
+  EXPECT_EQ(std::string(back, back + 16), std::string({0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 0, 0, 0}));
+  EXPECT_TRUE(digits_to_limbs(digits, 2).empty());  // zero has no limbs
+}
+
+TEST(limbs_multiply, every_algorithm_gives_the_schoolbook_product) {
+  threshold_guard guard;
+  std::mt19937_64 rng(seed_for("limbs_multiply"));
+  const uint32_t bases[] = {decimal_limb_base, 1u << 28, max_limb_base, 387420489 /* 3^18 */, 7};
+  for (int iter = 0; iter < 600; ++iter) {
+    uint32_t base = bases[iter % 5];
+    limb_radix radix = make_radix(base);
+    size_t na = 1 + rng() % 120, nb = iter % 3 == 0 ? na : 1 + rng() % 120;
+    limb_vector a = random_limbs(&rng, na, base), b = random_limbs(&rng, nb, base);
+    limb_vector want(na + nb), got(na + nb);
+    limbs_multiply_schoolbook(a.data(), na, b.data(), nb, want.data(), radix);
+    SCOPED_TRACE("base " + std::to_string(base) + " sizes " + std::to_string(na) + "x" + std::to_string(nb));
+    limbs_multiply_ntt(a.data(), na, b.data(), nb, got.data(), radix);
+    EXPECT_EQ(got, want) << "transform";
+    thresholds.karatsuba = 2 + rng() % 6;
+    thresholds.ntt = rng() % 2 ? 3 + rng() % 40 : 1u << 30;
+    limbs_multiply(a.data(), na, b.data(), nb, got.data(), radix);
+    EXPECT_EQ(got, want) << "dispatched, karatsuba " << thresholds.karatsuba << " ntt " << thresholds.ntt;
+    limb_vector square_want(2 * na), square_got(2 * na);
+    limbs_multiply_schoolbook(a.data(), na, a.data(), na, square_want.data(), radix);
+    limbs_multiply(a.data(), na, a.data(), na, square_got.data(), radix);  // one shared transform
+    EXPECT_EQ(square_got, square_want) << "square";
+  }
+}
+
+// q v + r == u and r < v.
+void expect_division_identity(const limb_vector &u, const limb_vector &v, const limb_vector &q,
+                              const limb_vector &r) {
+  limb_vector p(q.size() + v.size() + 1, 0);
+  limbs_multiply(q.data(), q.size(), v.data(), v.size(), p.data(), decimal_radix);
+  limbs_add(p.data(), p.size(), r.data(), r.size(), p.data(), decimal_radix);
+  EXPECT_EQ(limbs_compare(p.data(), p.size(), u.data(), u.size()), 0);
+  EXPECT_LT(limbs_compare(r.data(), r.size(), v.data(), v.size()), 0);
+}
+
+TEST(limbs_divide, long_and_newton_give_the_exact_quotient) {
+  threshold_guard guard;
+  std::mt19937_64 rng(seed_for("limbs_divide"));
+  for (int iter = 0; iter < 3000; ++iter) {
+    size_t n = 1 + rng() % 50, m = n + (iter % 4 == 0 ? rng() % 3 : rng() % 90);
+    limb_vector u = random_limbs(&rng, m, decimal_limb_base), v = random_limbs(&rng, n, decimal_limb_base);
+    if (iter % 7 == 0) v.assign(n, 0), v.back() = 1 + rng() % 4;  // near a power of the base
+    if (iter % 9 == 0) u = v, u.insert(u.begin(), rng() % 3, decimal_limb_base - 1);  // quotient near B^k
+    m = u.size();
+    SCOPED_TRACE("sizes " + std::to_string(m) + "/" + std::to_string(n));
+    limb_vector q1(m - n + 1), r1(n), q2(m - n + 1), r2(n);
+    limbs_divide_long(u.data(), m, v.data(), n, q1.data(), r1.data());
+    expect_division_identity(u, v, q1, r1);
+    thresholds.newton = 3 + rng() % 6;
+    thresholds.karatsuba = 2 + rng() % 4;
+    thresholds.ntt = rng() % 2 ? 4 : 1u << 30;
+    limbs_divide_newton(u.data(), m, v.data(), n, q2.data(), r2.data());
+    EXPECT_EQ(q2, q1);
+    EXPECT_EQ(r2, r1);
+    thresholds = guard.saved;
+  }
+}
+
+std::vector<unsigned char> digit_values(const std::string &text) {
+  std::vector<unsigned char> d;
+  for (char c : text) d.push_back(static_cast<unsigned char>(c - '0'));
+  return d;
+}
+
+TEST(integer_to_base, known_values) {
+  struct row { const char *digits; uint32_t base; std::vector<uint32_t> want; };
+  const row rows[] = {
+      {"255", 16, {15, 15}},
+      {"256", 16, {1, 0, 0}},
+      {"0", 16, {}},                                        // zero has no digits
+      {"1000000000", 1000000000, {1, 0}},                   // the base itself
+      {"1073741824", max_limb_base, {1, 0}},
+      {"18446744073709551616", 16, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},  // 2^64
+      {"1234", 100, {12, 34}},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(std::string(r.digits) + " base " + std::to_string(r.base));
+    std::vector<unsigned char> d = digit_values(r.digits);
+    EXPECT_EQ(integer_to_base(d.data(), d.size(), r.base), r.want);
+  }
+}
+
+TEST(integer_to_base, divide_and_conquer_inverts_base_input) {
+  threshold_guard guard;
+  std::mt19937_64 rng(seed_for("integer_to_base"));
+  for (int iter = 0; iter < 300; ++iter) {
+    const uint32_t bases[] = {2, 3, 8, 10, 16, 17, 1000, 65536};
+    uint32_t base = bases[iter % 8];
+    thresholds.radix_split = 1 + rng() % 5;
+    thresholds.karatsuba = 2 + rng() % 4;
+    thresholds.ntt = rng() % 2 ? 3 : 1u << 30;
+    std::string text(1 + rng() % 300, '9');
+    for (char &c : text) c = iter % 3 == 0 ? c : static_cast<char>('0' + rng() % 10);
+    text[0] = '1' + rng() % 9;
+    std::vector<unsigned char> d = digit_values(text);
+    std::vector<uint32_t> out = integer_to_base(d.data(), d.size(), base);
+    std::vector<unsigned char> out_bytes;
+    for (uint32_t x : out) out_bytes.push_back(static_cast<unsigned char>(x));
+    if (base > 256) continue;  // base_to_limbs reads byte digits
+    SCOPED_TRACE(text + " base " + std::to_string(base));
+    EXPECT_EQ(base_to_limbs(out_bytes.data(), out_bytes.size(), base), digits_to_limbs(d.data(), d.size()));
+  }
+}
+
+// The fraction digits one at a time: x := x base, the digit is the part of
+// x above 10^scale.
+std::vector<uint32_t> fraction_digits_slowly(const std::vector<unsigned char> &digits, uint32_t base) {
+  size_t scale = digits.size();
+  limb_vector x = digits_to_limbs(digits.data(), scale);
+  limb_vector limit = digits_to_limbs(digit_values("1").data(), 1, scale);
+  limb_vector t{1};
+  std::vector<uint32_t> out;
+  while (limbs_compare(t.data(), t.size(), limit.data(), limit.size()) < 0) {
+    x.push_back(0);
+    limbs_mul_small(x.data(), x.size(), base, 0, x.data(), decimal_radix);
+    limbs_trim(&x);
+    uint32_t d = 0;
+    while (limbs_compare(x.data(), x.size(), limit.data(), limit.size()) >= 0) {
+      limbs_sub(x.data(), x.size(), limit.data(), limit.size(), x.data(), decimal_radix);
+      ++d;
+    }
+    out.push_back(d);
+    t.push_back(0);
+    limbs_mul_small(t.data(), t.size(), base, 0, t.data(), decimal_radix);
+    limbs_trim(&t);
+  }
+  return out;
+}
+
+TEST(fraction_to_base, gives_the_truncated_leading_digits) {
+  threshold_guard guard;
+  EXPECT_EQ(fraction_to_base(digit_values("75").data(), 2, 2), (std::vector<uint32_t>{1, 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(fraction_to_base(digit_values("5").data(), 1, 16), (std::vector<uint32_t>{8}));
+  EXPECT_EQ(fraction_to_base(digit_values("500").data(), 3, 100), (std::vector<uint32_t>{50, 0}));
+  std::mt19937_64 rng(seed_for("fraction_to_base"));
+  for (int iter = 0; iter < 200; ++iter) {
+    const uint32_t bases[] = {2, 3, 7, 16, 17, 100, 1000};
+    uint32_t base = bases[iter % 7];
+    thresholds.radix_split = 1 + rng() % 5;
+    thresholds.ntt = rng() % 2 ? 3 : 1u << 30;
+    std::string text(1 + rng() % 60, '9');
+    for (char &c : text) c = iter % 3 == 0 ? c : static_cast<char>('0' + rng() % 10);
+    std::vector<unsigned char> d = digit_values(text);
+    SCOPED_TRACE("." + text + " base " + std::to_string(base));
+    EXPECT_EQ(fraction_to_base(d.data(), d.size(), base), fraction_digits_slowly(d, base));
+  }
+}
+
+}  // namespace
+}  // namespace number
