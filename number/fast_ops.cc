@@ -1,0 +1,115 @@
+// The fast paths of num_multiply, num_divide and num_out: byte digits are
+// packed into limbs, the kernels of limbs.h compute the exact integer
+// result, and the digits the plain algorithm keeps are unpacked into a
+// record of the same length and scale.
+
+#include "number/fast_ops.h"
+
+#include <algorithm>
+#include <string>
+
+#include "number/internal.h"
+#include "number/limbs.h"
+
+namespace number {
+
+namespace {
+
+constexpr char digit_chars[] = "0123456789ABCDEF";
+
+// floor(x / 10^digits) for decimal limbs.
+limb_vector drop_low_digits(const limb_vector &x, int64_t digits) {
+  size_t whole = static_cast<size_t>(digits / decimal_limb_digits);
+  if (whole >= x.size()) return {};
+  limb_vector y(x.begin() + static_cast<std::ptrdiff_t>(whole), x.end());
+  limb d = 1;
+  for (int64_t i = 0; i < digits % decimal_limb_digits; ++i) d *= 10;
+  limbs_div_small(y.data(), y.size(), d, y.data(), decimal_radix);
+  limbs_trim(&y);
+  return y;
+}
+
+// The digits of n from the first significant one: a zero-free start keeps
+// the limb counts of values below one small.
+limb_vector magnitude_limbs(const arbnum &n, size_t zeros = 0) {
+  return digits_to_limbs(n.digits(), static_cast<size_t>(n->length) + n->scale, zeros);
+}
+
+void out_digit(uint32_t digit, int32_t base, int width, bool leading_space, out_char_fn out_char) {
+  if (base <= 16) out_char(digit_chars[digit]);
+  else num_out_group(digit, width, leading_space, out_char);
+}
+
+}  // namespace
+
+bool multiply_wants_fast(const arbnum &a, const arbnum &b) {
+  size_t na = static_cast<size_t>(a->length) + a->scale, nb = static_cast<size_t>(b->length) + b->scale;
+  return std::min(na, nb) >= thresholds.digits_multiply && na + nb >= 2 * thresholds.digits_multiply;
+}
+
+bool divide_wants_fast(const arbnum &a, const arbnum &b) {
+  (void)a;
+  return static_cast<size_t>(b->length) + b->scale >= thresholds.digits_divide;
+}
+
+bool out_wants_fast(const arbnum &n, int32_t base) {
+  return base != 10 && base >= 2 && static_cast<uint32_t>(base) <= max_limb_base &&
+         static_cast<size_t>(n->length) + n->scale >= thresholds.digits_divide;
+}
+
+void multiply_fast(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
+  int64_t full = static_cast<int64_t>(a->scale) + b->scale;
+  int64_t wanted = std::max({scale, a->scale, b->scale});
+  int64_t kept = std::min(full, wanted);
+  arbnum product = num_new_wide(static_cast<int64_t>(a->length) + b->length, kept);
+  limb_vector p = drop_low_digits(limbs_product(magnitude_limbs(a), magnitude_limbs(b), decimal_radix),
+                                  full - kept);
+  limbs_to_digits(p.data(), p.size(), product.digits(),
+                  static_cast<size_t>(product->length) + static_cast<size_t>(kept));
+  num_strip_leading_zeros(product.operator->());
+  if (!num_is_zero(product) && a->sign != b->sign) product->sign = sign_minus;
+  *result = std::move(product);
+}
+
+// |a| / |b| at scale s is floor(A 10^(sb + s - sa) / B) for the digit
+// strings A and B; B's trailing zeros come off both sides first.
+int divide_fast(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
+  if (num_is_zero(b)) return -1;
+  const unsigned char *bd = b.digits();
+  int64_t nb = static_cast<int64_t>(b->length) + b->scale;
+  int64_t zeros = 0;
+  while (bd[nb - 1 - zeros] == 0) ++zeros;
+  limb_vector v = digits_to_limbs(bd, static_cast<size_t>(nb - zeros));
+  int64_t shift = static_cast<int64_t>(b->scale) + scale - a->scale - zeros;
+  limb_vector u = shift >= 0 ? magnitude_limbs(a, static_cast<size_t>(shift)) : drop_low_digits(magnitude_limbs(a), -shift);
+  limb_vector q;
+  if (limbs_compare(u.data(), u.size(), v.data(), v.size()) >= 0) {
+    q.resize(u.size() - v.size() + 1);
+    limbs_divide(u.data(), u.size(), v.data(), v.size(), q.data(), nullptr);
+    limbs_trim(&q);
+  }
+  size_t q_digits = q.empty() ? 0 : (q.size() - 1) * decimal_limb_digits + std::to_string(q.back()).size();
+  int64_t length = std::max<int64_t>(1, static_cast<int64_t>(q_digits) - scale);
+  arbnum quotient = num_new_wide(length, scale);
+  limbs_to_digits(q.data(), q.size(), quotient.digits(), static_cast<size_t>(length + scale));
+  if (!q.empty() && a->sign != b->sign) quotient->sign = sign_minus;
+  *result = std::move(quotient);
+  return 0;
+}
+
+void out_fast(const arbnum &n, int32_t base, out_char_fn out_char) {
+  int width = static_cast<int>(std::to_string(base - 1).size());
+  uint32_t b = static_cast<uint32_t>(base);
+  for (uint32_t d : integer_to_base(n.digits(), static_cast<size_t>(n->length), b)) {
+    out_digit(d, base, width, true, out_char);
+  }
+  if (n->scale == 0) return;
+  out_char('.');
+  bool first = true;
+  for (uint32_t d : fraction_to_base(n.digits() + n->length, static_cast<size_t>(n->scale), b)) {
+    out_digit(d, base, width, !first, out_char);
+    first = false;
+  }
+}
+
+}  // namespace number
