@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Installs the build into a temporary place and runs what was installed.
+
+install_check.py prefix BUILD_DIR   cmake --install into a temporary prefix
+install_check.py deb BUILD_DIR      cpack builds the .deb, which is unpacked
+
+Either way the two programs must be in bin/ and compute, and both manual
+pages must be in share/man/man1/."""
+
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+# (program, arguments, input, expected standard output)
+RUNS = [
+    ("pilk", [], "2 100^p 30k 2vp\n", "1267650600228229401496703205376\n"
+                                      "1.414213562373095048801688724209\n"),
+    ("pilk", ["--version"], "", "pilk 1.0\n"),
+    ("vorn", [], "x = 2 + 3; x\n", "5\n"),
+    ("vorn", ["-l"], "scale = 30; e(1)\n", "2.718281828459045235360287471352\n"),
+]
+FILES = ["share/man/man1/pilk.1", "share/man/man1/vorn.1"]
+
+
+def run_installed(root):
+    problems = []
+    for path in FILES:
+        if not (root / path).is_file():
+            problems.append(f"{path} is not installed")
+    for program, args, stdin, expected in RUNS:
+        binary = root / "bin" / program
+        if not binary.is_file():
+            problems.append(f"bin/{program} is not installed")
+            continue
+        result = subprocess.run([str(binary)] + args, input=stdin, capture_output=True,
+                                text=True, timeout=60)
+        if (result.stdout, result.stderr, result.returncode) != (expected, "", 0):
+            problems.append(f"bin/{program} {' '.join(args)} <<< {stdin!r}: printed "
+                            f"{result.stdout!r}, error {result.stderr!r}, "
+                            f"status {result.returncode}")
+    return problems
+
+
+def install_prefix(build_dir, work):
+    prefix = work / "prefix"
+    subprocess.run(["cmake", "--install", str(build_dir), "--prefix", str(prefix)],
+                   check=True, stdout=subprocess.DEVNULL)
+    return prefix
+
+
+def install_deb(build_dir, work):
+    subprocess.run(["cpack", "-G", "DEB", "--config", str(build_dir / "CPackConfig.cmake"),
+                    "-B", str(work / "package")], check=True, stdout=subprocess.DEVNULL)
+    packages = list((work / "package").glob("*.deb"))
+    if len(packages) != 1:
+        raise RuntimeError(f"cpack made {len(packages)} .deb files")
+    subprocess.run(["dpkg-deb", "-x", str(packages[0]), str(work / "root")], check=True)
+    return work / "root" / "usr"
+
+
+def main(argv):
+    if len(argv) != 3 or argv[1] not in ("prefix", "deb"):
+        print(f"usage: {argv[0]} prefix|deb BUILD_DIR", file=sys.stderr)
+        return 2
+    build_dir = Path(argv[2]).resolve()
+    with tempfile.TemporaryDirectory() as work:
+        install = install_prefix if argv[1] == "prefix" else install_deb
+        problems = run_installed(install(build_dir, Path(work)))
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    print(f"{0 if problems else 1} passed, {1 if problems else 0} failed")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
