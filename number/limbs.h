@@ -61,8 +61,8 @@ inline unsigned __int128 radix_divmod_wide(unsigned __int128 x, const limb_radix
 // operands (the minimum-threshold build starts with all of them at minimum).
 struct kernel_thresholds {
   size_t karatsuba = 40;         // below: schoolbook product
-  size_t ntt = 400;              // from here on: number-theoretic transform
-  size_t newton = 140;           // from here on: division by a Newton reciprocal
+  size_t ntt = 120;              // from here on: number-theoretic transform
+  size_t newton = 180;           // from here on: division by a Newton reciprocal
   size_t radix_split = 60;       // from here on: divide-and-conquer conversion
   size_t digits_multiply = 24;   // operand digits from which num_multiply uses limbs
   size_t digits_divide = 40;     // divisor digits from which num_divide uses limbs

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "number/limbs.h"
 
 namespace number {
@@ -93,32 +97,206 @@ const twiddle_table &twiddles_for(int which, size_t n) {
   return t;
 }
 
-// Decimation in frequency: natural order in, bit-reversed order out.
+// One stage of the forward transform (decimation in frequency) and of the
+// inverse (decimation in time), on the blocks of length 2 half.
+void forward_stage(uint32_t *x, size_t n, size_t half, const uint32_t *w, const prime_field &f) {
+  for (size_t s = 0; s < n; s += 2 * half) {
+    uint32_t *lo = x + s, *hi = x + s + half;
+    for (size_t j = 0; j < half; ++j) {
+      uint32_t u = lo[j], v = hi[j];
+      lo[j] = add_mod(u, v, f.p);
+      hi[j] = mont_mul(sub_mod(u, v, f.p), w[half + j], f);
+    }
+  }
+}
+void inverse_stage(uint32_t *x, size_t n, size_t half, const uint32_t *w, const prime_field &f) {
+  for (size_t s = 0; s < n; s += 2 * half) {
+    uint32_t *lo = x + s, *hi = x + s + half;
+    for (size_t j = 0; j < half; ++j) {
+      uint32_t u = lo[j], v = mont_mul(hi[j], w[half + j], f);
+      lo[j] = add_mod(u, v, f.p);
+      hi[j] = sub_mod(u, v, f.p);
+    }
+  }
+}
+// x[i] := x[i] y[i] R^-1, or x[i] c R^-1 when y is null.
+void pointwise(uint32_t *x, const uint32_t *y, uint32_t c, size_t n, const prime_field &f) {
+  for (size_t i = 0; i < n; ++i) x[i] = mont_mul(x[i], y ? y[i] : c, f);
+}
+
+#if defined(__x86_64__)
+// The same on eight lanes at once where the processor has AVX2. Montgomery
+// products run on the even and the odd lanes separately (32 x 32 -> 64
+// bits); a value v in [0, 2p) is reduced as min(v, v - p), unsigned.
+constexpr size_t lanes = 8;
+
+__attribute__((target("avx2"))) inline __m256i mont_mul8(__m256i a, __m256i b, __m256i p, __m256i neg_inv) {
+  __m256i even = _mm256_mul_epu32(a, b);
+  __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(a, 32), _mm256_srli_epi64(b, 32));
+  __m256i even_m = _mm256_mul_epu32(_mm256_mul_epu32(even, neg_inv), p);
+  __m256i odd_m = _mm256_mul_epu32(_mm256_mul_epu32(odd, neg_inv), p);
+  __m256i t_even = _mm256_srli_epi64(_mm256_add_epi64(even, even_m), 32);
+  __m256i t_odd = _mm256_add_epi64(odd, odd_m);
+  __m256i t = _mm256_blend_epi32(t_even, t_odd, 0xaa);
+  return _mm256_min_epu32(t, _mm256_sub_epi32(t, p));
+}
+__attribute__((target("avx2"))) inline __m256i add8(__m256i a, __m256i b, __m256i p) {
+  __m256i s = _mm256_add_epi32(a, b);
+  return _mm256_min_epu32(s, _mm256_sub_epi32(s, p));
+}
+__attribute__((target("avx2"))) inline __m256i sub8(__m256i a, __m256i b, __m256i p) {
+  __m256i d = _mm256_sub_epi32(a, b);
+  return _mm256_min_epu32(d, _mm256_add_epi32(d, p));
+}
+__attribute__((target("avx2"))) inline __m256i load8(const uint32_t *x) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(x)); }
+__attribute__((target("avx2"))) inline void store8(uint32_t *x, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(x), v); }
+
+__attribute__((target("avx2"))) void forward_stage_avx2(uint32_t *x, size_t n, size_t half,
+                                                        const uint32_t *w, const prime_field &f) {
+  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
+  for (size_t s = 0; s < n; s += 2 * half) {
+    uint32_t *lo = x + s, *hi = x + s + half;
+    for (size_t j = 0; j < half; j += lanes) {
+      __m256i u = load8(lo + j), v = load8(hi + j);
+      store8(lo + j, add8(u, v, p));
+      store8(hi + j, mont_mul8(sub8(u, v, p), load8(w + half + j), p, ni));
+    }
+  }
+}
+__attribute__((target("avx2"))) void inverse_stage_avx2(uint32_t *x, size_t n, size_t half,
+                                                        const uint32_t *w, const prime_field &f) {
+  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
+  for (size_t s = 0; s < n; s += 2 * half) {
+    uint32_t *lo = x + s, *hi = x + s + half;
+    for (size_t j = 0; j < half; j += lanes) {
+      __m256i u = load8(lo + j), v = mont_mul8(load8(hi + j), load8(w + half + j), p, ni);
+      store8(lo + j, add8(u, v, p));
+      store8(hi + j, sub8(u, v, p));
+    }
+  }
+}
+__attribute__((target("avx2"))) void pointwise_avx2(uint32_t *x, const uint32_t *y, uint32_t c, size_t n,
+                                                    const prime_field &f) {
+  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
+  __m256i cc = _mm256_set1_epi32(static_cast<int>(c));
+  for (size_t i = 0; i < n; i += lanes) store8(x + i, mont_mul8(load8(x + i), y ? load8(y + i) : cc, p, ni));
+}
+
+// The three smallest stages (half 4, 2 and 1) work inside blocks of 8
+// values, so they run on chunks of 16 held in two registers, regrouped so
+// that one register holds the low and the other the high half of every
+// block of the stage.
+struct stage_pair {
+  __m256i lo, hi;
+};
+__attribute__((target("avx2"))) inline stage_pair split4(__m256i a, __m256i b) {
+  return {_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31)};
+}
+__attribute__((target("avx2"))) inline stage_pair split2(__m256i a, __m256i b) {
+  return {_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b)};
+}
+__attribute__((target("avx2"))) inline stage_pair split1(__m256i a, __m256i b) {
+  __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
+  return {_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, 0x88)),
+          _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, 0xdd))};
+}
+__attribute__((target("avx2"))) inline stage_pair join4(stage_pair s) { return split4(s.lo, s.hi); }
+__attribute__((target("avx2"))) inline stage_pair join2(stage_pair s) { return split2(s.lo, s.hi); }
+__attribute__((target("avx2"))) inline stage_pair join1(stage_pair s) {
+  return {_mm256_unpacklo_epi32(s.lo, s.hi), _mm256_unpackhi_epi32(s.lo, s.hi)};
+}
+
+// The twiddles of the stages of half 4, 2 and 1 repeated across a register.
+struct small_twiddles {
+  __m256i w4, w2, w1;
+};
+__attribute__((target("avx2"))) small_twiddles load_small_twiddles(const uint32_t *w) {
+  return {_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(w + 4))),
+          _mm256_set1_epi64x(static_cast<int64_t>(w[2] | uint64_t{w[3]} << 32)),
+          _mm256_set1_epi32(static_cast<int>(w[1]))};
+}
+
+__attribute__((target("avx2"))) inline stage_pair forward_butterfly(stage_pair s, __m256i w, __m256i p,
+                                                                    __m256i ni) {
+  return {add8(s.lo, s.hi, p), mont_mul8(sub8(s.lo, s.hi, p), w, p, ni)};
+}
+__attribute__((target("avx2"))) inline stage_pair inverse_butterfly(stage_pair s, __m256i w, __m256i p,
+                                                                    __m256i ni) {
+  __m256i v = mont_mul8(s.hi, w, p, ni);
+  return {add8(s.lo, v, p), sub8(s.lo, v, p)};
+}
+
+__attribute__((target("avx2"))) void forward_small_avx2(uint32_t *x, size_t n, const uint32_t *w,
+                                                        const prime_field &f) {
+  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
+  small_twiddles t = load_small_twiddles(w);
+  for (size_t i = 0; i < n; i += 2 * lanes) {
+    stage_pair s = join4(forward_butterfly(split4(load8(x + i), load8(x + i + lanes)), t.w4, p, ni));
+    s = join2(forward_butterfly(split2(s.lo, s.hi), t.w2, p, ni));
+    s = join1(forward_butterfly(split1(s.lo, s.hi), t.w1, p, ni));
+    store8(x + i, s.lo);
+    store8(x + i + lanes, s.hi);
+  }
+}
+__attribute__((target("avx2"))) void inverse_small_avx2(uint32_t *x, size_t n, const uint32_t *w,
+                                                        const prime_field &f) {
+  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
+  small_twiddles t = load_small_twiddles(w);
+  for (size_t i = 0; i < n; i += 2 * lanes) {
+    stage_pair s = join1(inverse_butterfly(split1(load8(x + i), load8(x + i + lanes)), t.w1, p, ni));
+    s = join2(inverse_butterfly(split2(s.lo, s.hi), t.w2, p, ni));
+    s = join4(inverse_butterfly(split4(s.lo, s.hi), t.w4, p, ni));
+    store8(x + i, s.lo);
+    store8(x + i + lanes, s.hi);
+  }
+}
+
+bool use_avx2() {
+  static const bool supported = __builtin_cpu_supports("avx2");
+  return supported;
+}
+#else
+constexpr size_t lanes = 8;
+bool use_avx2() { return false; }
+void forward_stage_avx2(uint32_t *, size_t, size_t, const uint32_t *, const prime_field &) {}
+void inverse_stage_avx2(uint32_t *, size_t, size_t, const uint32_t *, const prime_field &) {}
+void pointwise_avx2(uint32_t *, const uint32_t *, uint32_t, size_t, const prime_field &) {}
+void forward_small_avx2(uint32_t *, size_t, const uint32_t *, const prime_field &) {}
+void inverse_small_avx2(uint32_t *, size_t, const uint32_t *, const prime_field &) {}
+#endif
+
+// Natural order in, bit-reversed order out.
 void transform_forward(uint32_t *x, size_t n, const uint32_t *w, const prime_field &f) {
+  bool vector = n >= 2 * lanes && use_avx2();
   for (size_t half = n / 2; half >= 1; half /= 2) {
-    for (size_t s = 0; s < n; s += 2 * half) {
-      uint32_t *lo = x + s, *hi = x + s + half;
-      for (size_t j = 0; j < half; ++j) {
-        uint32_t u = lo[j], v = hi[j];
-        lo[j] = add_mod(u, v, f.p);
-        hi[j] = mont_mul(sub_mod(u, v, f.p), w[half + j], f);
-      }
+    if (vector && half >= lanes) {
+      forward_stage_avx2(x, n, half, w, f);
+    } else if (vector) {
+      forward_small_avx2(x, n, w, f);
+      break;
+    } else {
+      forward_stage(x, n, half, w, f);
     }
   }
 }
 
-// Decimation in time: bit-reversed order in, natural order out (unscaled).
+// Bit-reversed order in, natural order out (unscaled).
 void transform_inverse(uint32_t *x, size_t n, const uint32_t *w, const prime_field &f) {
-  for (size_t half = 1; half < n; half *= 2) {
-    for (size_t s = 0; s < n; s += 2 * half) {
-      uint32_t *lo = x + s, *hi = x + s + half;
-      for (size_t j = 0; j < half; ++j) {
-        uint32_t u = lo[j], v = mont_mul(hi[j], w[half + j], f);
-        lo[j] = add_mod(u, v, f.p);
-        hi[j] = sub_mod(u, v, f.p);
-      }
-    }
+  bool vector = n >= 2 * lanes && use_avx2();
+  size_t half = 1;
+  if (vector) {
+    inverse_small_avx2(x, n, w, f);
+    half = lanes;
   }
+  for (; half < n; half *= 2) {
+    if (vector) inverse_stage_avx2(x, n, half, w, f);
+    else inverse_stage(x, n, half, w, f);
+  }
+}
+
+void multiply_pointwise(uint32_t *x, const uint32_t *y, uint32_t c, size_t n, const prime_field &f) {
+  if (n >= lanes && use_avx2()) pointwise_avx2(x, y, c, n, f);
+  else pointwise(x, y, c, n, f);
 }
 
 void load_residues(const limb *a, size_t na, size_t n, uint32_t p, std::vector<uint32_t> *x) {
@@ -144,13 +322,13 @@ std::vector<uint32_t> convolve_mod(int which, const limb *a, size_t na, const li
     transform_forward(y.data(), n, t.forward.data(), f);
   }
   const std::vector<uint32_t> &yy = square ? x : y;
-  for (size_t i = 0; i < n; ++i) x[i] = mont_mul(x[i], yy[i], f);  // now x y R^-1
+  multiply_pointwise(x.data(), yy.data(), 0, n, f);  // now x y R^-1
   transform_inverse(x.data(), n, t.inverse.data(), f);
   // Scale by n^-1 and undo the R^-1 of the pointwise products.
   uint64_t r = (uint64_t{1} << 32) % f.p;
   uint32_t scale = static_cast<uint32_t>(uint64_t{power_mod(static_cast<uint32_t>(n % f.p), f.p - 2, f.p)} *
                                          (r * r % f.p) % f.p);
-  for (size_t i = 0; i < n; ++i) x[i] = mont_mul(x[i], scale, f);
+  multiply_pointwise(x.data(), nullptr, scale, n, f);
   return x;
 }
 
