@@ -43,13 +43,14 @@ def fenced_blocks(text):
 
 
 def session_steps(body):
-    """Splits a console block into (command, expected output) pairs."""
+    """Splits a console block into (command, expected output, line offset)."""
     steps = []
     lines = body.split("\n")[:-1]
     i = 0
     while i < len(lines):
         if not lines[i].startswith("$ "):
             raise ValueError(f"output before any command: {lines[i]!r}")
+        offset = i
         command = [lines[i][2:]]
         heredoc = re.search(r"<<-?\s*'?(\w+)'?", lines[i])
         i += 1
@@ -65,7 +66,7 @@ def session_steps(body):
         while i < len(lines) and not lines[i].startswith("$ "):
             output.append(lines[i] + "\n")
             i += 1
-        steps.append(("\n".join(command) + "\n", "".join(output)))
+        steps.append(("\n".join(command) + "\n", "".join(output), offset))
     return steps
 
 
@@ -112,7 +113,8 @@ def main(argv):
                 print(f"README.md:{line}: {error}", file=sys.stderr)
                 failures += 1
                 continue
-            checks += [(command, expected, line) for command, expected in steps]
+            checks += [(command, expected, line + offset)
+                       for command, expected, offset in steps]
         quick, error = quick_start_check(blocks, build_dir)
         if error:
             print(f"README.md: {error}", file=sys.stderr)
