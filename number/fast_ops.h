@@ -22,6 +22,16 @@ void multiply_fast(const arbnum &a, const arbnum &b, arbnum *result, int32_t sca
 // conversion of each part.
 void out_fast(const arbnum &n, int32_t base, out_char_fn out_char);
 
+// The number with the integer digit values integer[0..integer_count) and
+// the fraction digit values fraction[0..fraction_count), all below base (2
+// to 16): the integer part exactly, plus F / base^k cut at k =
+// fraction_count digits; scale k, plus sign. The plain loop is the
+// reference; the fast one converts by divide and conquer.
+arbnum from_digits_plain(const unsigned char *integer, int32_t integer_count,
+                         const unsigned char *fraction, int32_t fraction_count, int32_t base);
+arbnum from_digits_fast(const unsigned char *integer, int32_t integer_count,
+                        const unsigned char *fraction, int32_t fraction_count, int32_t base);
+
 // Whether the fast path pays for these operands (or this base).
 bool multiply_wants_fast(const arbnum &a, const arbnum &b);
 bool divide_wants_fast(const arbnum &a, const arbnum &b);

@@ -17,7 +17,9 @@
 
 namespace number {
 
-[[noreturn]] void out_of_memory() { std::abort(); }
+[[noreturn]] void out_of_memory() {
+  std::abort();
+}
 void runtime_error(const char *) {}
 void runtime_warning(const char *) {}
 
@@ -35,8 +37,10 @@ struct threshold_guard {
 };
 
 // Every algorithm at its smallest threshold, or never the fast one.
-constexpr kernel_thresholds never_fast{.karatsuba = size_t(-1) / 4, .ntt = size_t(-1) / 4,
-                                       .newton = size_t(-1) / 4, .radix_split = size_t(-1) / 4,
+constexpr kernel_thresholds never_fast{.karatsuba = size_t(-1) / 4,
+                                       .ntt = size_t(-1) / 4,
+                                       .newton = size_t(-1) / 4,
+                                       .radix_split = size_t(-1) / 4,
                                        .digits_multiply = size_t(-1) / 4,
                                        .digits_divide = size_t(-1) / 4};
 
@@ -64,17 +68,27 @@ std::string record_text(const arbnum &n) {
 }
 
 std::string printed;
-void collect(int c) { printed += static_cast<char>(c); }
+void collect(int c) {
+  printed += static_cast<char>(c);
+}
 
 // A digit string of count digits: random, all 9s, 9s and 0s, or a power
 // of ten with a small disturbance.
 std::string random_digits(std::mt19937_64 *rng, size_t count) {
   std::string s(count, '0');
   switch ((*rng)() % 5) {
-    case 0: s.assign(count, '9'); break;
-    case 1: for (char &c : s) c = (*rng)() % 2 ? '9' : '0'; break;
-    case 2: s[0] = '1'; s.back() = static_cast<char>('0' + (*rng)() % 3); break;
-    default: for (char &c : s) c = static_cast<char>('0' + (*rng)() % 10);
+    case 0:
+      s.assign(count, '9');
+      break;
+    case 1:
+      for (char &c : s) c = (*rng)() % 2 ? '9' : '0';
+      break;
+    case 2:
+      s[0] = '1';
+      s.back() = static_cast<char>('0' + (*rng)() % 3);
+      break;
+    default:
+      for (char &c : s) c = static_cast<char>('0' + (*rng)() % 10);
   }
   return s;
 }
@@ -118,7 +132,8 @@ TEST(multiply_fast, gives_the_plain_product) {
     arbnum want, got;
     multiply_plain(a, b, &want, scale);
     multiply_fast(a, b, &got, scale);
-    ASSERT_EQ(record_text(got), record_text(want)) << record_text(a) << " * " << record_text(b) << " scale " << scale;
+    ASSERT_EQ(record_text(got), record_text(want))
+        << record_text(a) << " * " << record_text(b) << " scale " << scale;
   }
 }
 
@@ -128,14 +143,16 @@ TEST(divide_fast, gives_the_plain_quotient) {
   for (int iter = 0; iter < 400; ++iter) {
     randomize_thresholds(&rng);
     arbnum a = make_number(random_number(&rng)), b = make_number(random_number(&rng));
-    if (iter % 10 == 0) num_multiply(b, make_number(random_number(&rng)), &a, 0);  // exact multiples
+    if (iter % 10 == 0)
+      num_multiply(b, make_number(random_number(&rng)), &a, 0);  // exact multiples
     int32_t scale = static_cast<int32_t>(rng() % 3 == 0 ? rng() % 3000 : rng() % 40);
     arbnum want, got;
     int want_status = divide_plain(a, b, &want, scale);
     int got_status = divide_fast(a, b, &got, scale);
     ASSERT_EQ(got_status, want_status);
     if (want_status != 0) continue;
-    ASSERT_EQ(record_text(got), record_text(want)) << record_text(a) << " / " << record_text(b) << " scale " << scale;
+    ASSERT_EQ(record_text(got), record_text(want))
+        << record_text(a) << " / " << record_text(b) << " scale " << scale;
   }
   arbnum untouched = make_number("5"), zero = make_number("0.000");
   EXPECT_EQ(divide_fast(untouched, zero, &untouched, 3), -1);
@@ -160,6 +177,31 @@ TEST(out_fast, prints_the_plain_text) {
     printed.clear();
     out_fast(n, base, collect);
     ASSERT_EQ(printed, want) << text << " in base " << base;
+  }
+}
+
+TEST(from_digits_fast, reads_like_the_plain_loop) {
+  threshold_guard guard;
+  std::mt19937_64 rng(seed_for("from_digits_fast"));
+  for (int iter = 0; iter < 300; ++iter) {
+    randomize_thresholds(&rng);
+    int32_t base = 2 + static_cast<int32_t>(rng() % 15);
+    if (iter % 4 == 0) base = 10;
+    std::vector<unsigned char> integer(rng() % 120), fraction(rng() % 3 == 0 ? 0 : rng() % 120);
+    int mode = static_cast<int>(rng() % 3);
+    for (auto *part : {&integer, &fraction}) {
+      for (unsigned char &d : *part) {
+        d = static_cast<unsigned char>(mode == 0   ? base - 1
+                                       : mode == 1 ? (rng() % 2) * (base - 1)
+                                                   : rng() % base);
+      }
+    }
+    arbnum want = from_digits_plain(integer.data(), static_cast<int32_t>(integer.size()),
+                                    fraction.data(), static_cast<int32_t>(fraction.size()), base);
+    arbnum got = from_digits_fast(integer.data(), static_cast<int32_t>(integer.size()),
+                                  fraction.data(), static_cast<int32_t>(fraction.size()), base);
+    ASSERT_EQ(record_text(got), record_text(want))
+        << "base " << base << ", " << integer.size() << " + " << fraction.size() << " digits";
   }
 }
 
