@@ -1,0 +1,506 @@
+// The command evaluator. Standard input is read with one character of
+// lookahead; strings run as macros on an explicit stack of frames, so that
+// nesting is bounded by memory alone and never by the native stack.
+
+#include "pilk/commands.h"
+
+#include <cassert>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "pilk/arrays.h"
+#include "pilk/numeric.h"
+#include "pilk/values.h"
+
+using namespace number;
+
+namespace pilk {
+namespace {
+
+// What do_command tells the loop that called it.
+enum command_result : int {
+  CMD_OK = 0,         // done; the lookahead is the next command
+  CMD_NEXT_USED = 1,  // done; the lookahead was the register name, consumed
+  CMD_QUIT = 2,       // unwind nested strings
+  CMD_NUMBER = 3,     // the command character begins a number: the loop reads it
+  CMD_STRING = 4,     // "[": the loop reads a string
+  CMD_SHELL = 5,      // "!": the loop reads and runs a shell line
+  CMD_COMMENT = 6,    // "#": the loop skips a comment
+  CMD_EOF = 7,        // a register name is needed but the source has ended
+};
+
+// --- State ---------------------------------------------------------------------
+
+int32_t quit_levels = 0;           // string levels still to unwind after q or Q
+bool quit_from_Q = false;          // the unwind in progress was started by Q
+bool input_line_consumed = false;  // set by ?: the top level reads a fresh lookahead
+
+// A string that the last command started. Its caller runs it before the
+// command's result takes effect, so that no command runs a string from
+// inside the dispatcher. A "?" line sets input_line_consumed when it ends
+// normally.
+string_ref started_text;
+bool started_line_flag = false;
+
+// One string being run. A frame whose string's last command started another
+// string is reused for it, so a macro that runs itself at its end loops in
+// constant memory; levels counts the nested strings the frame stands for,
+// which q and Q unwind one by one as if each had its own frame.
+struct frame {
+  string_ref text;
+  std::size_t pos = 0;          // the next command byte
+  int64_t levels = 1;
+  bool advance_parent = false;  // the runner's register name follows it in the parent
+  bool line_flag = false;       // the runner was "?"
+};
+std::vector<frame> frames;  // back() is the innermost
+
+// Characters handed back to standard input, read again before it: the
+// lookahead, and the first character of a number.
+int held_chars[2];
+int held_count = 0;
+
+// The rest of the string a number is read from.
+const char *source_pos = nullptr;
+const char *source_end = nullptr;
+
+// --- Character sources -----------------------------------------------------------
+
+int stream_char_source() {
+  if (held_count > 0) return held_chars[--held_count];
+  int c = std::getc(stdin);
+  return c == EOF ? -1 : c;
+}
+
+void unread_char(int c) {
+  if (c < 0) return;
+  assert(held_count < 2);
+  held_chars[held_count++] = c;
+}
+
+int string_char_source() {
+  if (source_pos == source_end) return -1;
+  return static_cast<unsigned char>(*source_pos++);
+}
+
+// --- Command helpers -------------------------------------------------------------
+
+void start_string(string_ref text, bool line) {
+  started_text = std::move(text);
+  started_line_flag = line;
+}
+
+void report_bad_index() {
+  std::fprintf(stderr, "%s: array index must be a nonnegative integer\n", program_name);
+}
+
+// The integer value of an index operand; a string gives -1.
+int32_t index_value(const value &v) {
+  return v.kind == KIND_NUMBER ? pilk_num_to_int(v.number) : -1;
+}
+
+// Runs the first line of text through the command processor, output so far
+// flushed first so that it appears in order. Returns the count of bytes the
+// line took, its newline included.
+std::size_t run_shell_command(std::string_view text) {
+  std::size_t end = text.find('\n');
+  std::string line(text.substr(0, end));
+  std::fflush(stdout);
+  [[maybe_unused]] int status = std::system(line.c_str());  // not used, by design
+  return end == std::string_view::npos ? text.size() : end + 1;
+}
+
+void duplicate_top() {
+  const value *top = stack_top();
+  if (top != nullptr) stack_push(copy_value(*top));
+}
+
+void print_top() {
+  const value *top = stack_top();
+  if (top != nullptr) print_value(*top, obase);
+}
+
+void pop_and_print() {
+  value v;
+  if (!stack_pop(&v)) return;
+  switch (v.kind) {
+    case KIND_NUMBER: pilk_print_num(v.number, obase, false); return;
+    case KIND_STRING: string_print(v.text, false); return;
+  }
+  report_corrupt_value("at top of stack", -1);
+}
+
+void pop_into_setting(void (*set)(const value &v)) {
+  value v;
+  if (stack_pop(&v)) set(v);
+}
+
+void square_root() {
+  value v;
+  if (!stack_pop(&v)) return;
+  if (v.kind != KIND_NUMBER) {
+    std::fprintf(stderr, "%s: square root of nonnumeric attempted\n", program_name);
+    return;
+  }
+  arbnum root;
+  if (pilk_sqrt(v.number, scale, &root) == 0) stack_push(number_value(std::move(root)));
+}
+
+void push_fraction_digits() {
+  value v;
+  if (!stack_pop(&v)) return;
+  stack_push(pilk_int_to_value(v.kind == KIND_NUMBER ? tell_scale(v.number) : 0));
+}
+
+void push_length() {
+  value v;
+  if (stack_pop(&v)) stack_push(pilk_int_to_value(tell_length(v)));
+}
+
+command_result execute_top() {
+  value v;
+  if (!stack_pop(&v)) return CMD_OK;
+  switch (v.kind) {
+    case KIND_STRING: start_string(std::move(v.text), false); return CMD_OK;
+    case KIND_NUMBER: stack_push(std::move(v)); return CMD_OK;
+  }
+  report_corrupt_value("at top of stack", -1);
+}
+
+// "?": the lookahead is the line's first character, unless it is a newline.
+command_result read_line_command(int next) {
+  int c = next;
+  while (c == '\n') c = stream_char_source();
+  unread_char(c);
+  start_string(string_read(stream_char_source, '\n', '\n'), true);
+  return CMD_OK;
+}
+
+command_result quit_by_count() {
+  value v;
+  if (!stack_pop(&v)) return CMD_OK;
+  quit_levels = v.kind == KIND_NUMBER ? pilk_num_to_int(v.number) : 0;
+  quit_from_Q = true;
+  if (quit_levels > 0) return CMD_QUIT;
+  std::fprintf(stderr, "%s: Q command requires a positive number\n", program_name);
+  return CMD_OK;
+}
+
+void array_store(unsigned char r) {
+  value index, v;
+  if (!stack_pop(&index) || !stack_pop(&v)) return;
+  int32_t i = index_value(index);
+  if (i < 0) {
+    report_bad_index();
+    return;
+  }
+  array_put(r, i, std::move(v));
+}
+
+void array_fetch(unsigned char r) {
+  value index;
+  if (!stack_pop(&index)) return;
+  int32_t i = index_value(index);
+  if (i < 0) {
+    report_bad_index();
+    return;
+  }
+  stack_push(array_get(r, i));
+}
+
+// "<", "=", ">": runs register r when the top value is below, equal to or
+// above the one under it.
+void run_if(int ch, unsigned char r) {
+  int sign = 0;
+  if (!compare_top_two(&sign)) return;
+  bool holds = ch == '<' ? sign < 0 : ch == '=' ? sign == 0 : sign > 0;
+  value v;
+  if (!holds || !register_get(r, &v)) return;
+  if (v.kind != KIND_STRING) {
+    std::fprintf(stderr, "%s: eval called with non-string argument\n", program_name);
+    return;
+  }
+  start_string(std::move(v.text), false);
+}
+
+// The commands followed by a register name, which is next whatever byte it
+// is. At the end of the source they do nothing at all.
+command_result register_command(int ch, int next) {
+  if (next < 0) return CMD_EOF;
+  auto r = static_cast<unsigned char>(next);
+  value v;
+  switch (ch) {
+    case 's':
+      if (stack_pop(&v)) register_set(r, std::move(v));
+      break;
+    case 'S':
+      if (stack_pop(&v)) register_push(r, std::move(v));
+      break;
+    case 'l':
+      if (register_get(r, &v)) stack_push(std::move(v));
+      break;
+    case 'L':
+      if (register_pop(r, &v)) stack_push(std::move(v));
+      break;
+    case ':': array_store(r); break;
+    case ';': array_fetch(r); break;
+    default: run_if(ch, r); break;  // '<', '=', '>'
+  }
+  return CMD_NEXT_USED;
+}
+
+// Carries out the command ch, with next the lookahead (-1 at the end of the
+// source). A string the command runs is left in started_text.
+command_result do_command(int ch, int next) {
+  switch (ch) {
+    case ' ': case '\t': case '\n':
+      return CMD_OK;
+    case '_': case '.':
+    case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9':
+    case 'A': case 'B': case 'C': case 'D': case 'E': case 'F':
+      return CMD_NUMBER;
+    case '[': return CMD_STRING;
+    case '!': return CMD_SHELL;
+    case '#': return CMD_COMMENT;
+    case '+': apply_arithmetic(pilk_add, scale); return CMD_OK;
+    case '-': apply_arithmetic(pilk_sub, scale); return CMD_OK;
+    case '*': apply_arithmetic(pilk_mul, scale); return CMD_OK;
+    case '/': apply_arithmetic(pilk_div, scale); return CMD_OK;
+    case '%': apply_arithmetic(pilk_rem, scale); return CMD_OK;
+    case '^': apply_arithmetic(pilk_exp, scale); return CMD_OK;
+    case '<': case '=': case '>':
+    case 's': case 'S': case 'l': case 'L': case ':': case ';':
+      return register_command(ch, next);
+    case '?': return read_line_command(next);
+    case 'c': stack_clear(); return CMD_OK;
+    case 'd': duplicate_top(); return CMD_OK;
+    case 'f': stack_print_all(obase); return CMD_OK;
+    case 'i': pop_into_setting(set_input_base); return CMD_OK;
+    case 'I': stack_push(pilk_int_to_value(ibase)); return CMD_OK;
+    case 'k': pop_into_setting(set_scale); return CMD_OK;
+    case 'K': stack_push(pilk_int_to_value(scale)); return CMD_OK;
+    case 'o': pop_into_setting(set_output_base); return CMD_OK;
+    case 'O': stack_push(pilk_int_to_value(obase)); return CMD_OK;
+    case 'p': print_top(); return CMD_OK;
+    case 'P': pop_and_print(); return CMD_OK;
+    case 'q':
+      quit_levels = 2;
+      quit_from_Q = false;
+      return CMD_QUIT;
+    case 'Q': return quit_by_count();
+    case 'v': square_root(); return CMD_OK;
+    case 'x': return execute_top();
+    case 'X': push_fraction_digits(); return CMD_OK;
+    case 'z': stack_push(pilk_int_to_value(static_cast<int32_t>(stack_depth()))); return CMD_OK;
+    case 'Z': push_length(); return CMD_OK;
+    default:
+      std::fprintf(stderr, "%s: ", program_name);
+      print_register_name(stderr, ch, " unimplemented\n");
+      return CMD_OK;
+  }
+}
+
+// --- Running strings -------------------------------------------------------------
+
+// The innermost frame has ended normally: its runner's result takes effect
+// in the frame below. Returns true when it was the outermost frame.
+bool finish_frame() {
+  bool advance = frames.back().advance_parent;
+  bool line = frames.back().line_flag;
+  frames.pop_back();
+  if (frames.empty()) return true;
+  if (advance) ++frames.back().pos;
+  if (line) input_line_consumed = true;
+  return false;
+}
+
+// A quit reaches the innermost frame. Each level it stands for either
+// passes the quit on, using up one of quit_levels, or stops its string and
+// ends the unwinding; the levels outside that one, in the same frame, were
+// at their ends and end normally. Returns true when the outermost frame has
+// ended, with *result CMD_QUIT when the quit passed it.
+bool unwind_frames(command_result *result) {
+  while (quit_levels >= frames.back().levels) {
+    quit_levels = static_cast<int32_t>(quit_levels - frames.back().levels);
+    frames.pop_back();
+    if (frames.empty()) {
+      *result = CMD_QUIT;
+      return true;
+    }
+  }
+  quit_levels = 0;
+  *result = CMD_OK;
+  return finish_frame();
+}
+
+// Runs started_text inside the innermost frame; result is what its command
+// returns once the string ends normally.
+void start_frame(command_result result, int next) {
+  frame &f = frames.back();
+  bool advance = result == CMD_NEXT_USED && next >= 0;
+  bool line = std::exchange(started_line_flag, false);
+  if (!line && f.pos + advance == string_text(f.text).size()) {
+    // The command was the last of its string: nothing is left to return to.
+    f.text = std::move(started_text);
+    f.pos = 0;
+    ++f.levels;
+    return;
+  }
+  frames.push_back({.text = std::move(started_text), .advance_parent = advance, .line_flag = line});
+}
+
+// Reads a number from the string at f.pos - 1 (its first character) and
+// moves f.pos to the character that ended it, which runs next.
+void read_number_in_string(frame *f) {
+  std::string_view text = string_text(f->text);
+  source_pos = text.data() + f->pos - 1;
+  source_end = text.data() + text.size();
+  int after = -1;
+  stack_push(pilk_read_number(string_char_source, ibase, &after));
+  f->pos = after < 0 ? text.size() : static_cast<std::size_t>(source_pos - text.data()) - 1;
+}
+
+// "[" inside a string: the text up to the balancing "]", or to the end.
+void read_string_in_string(frame *f) {
+  std::string_view text = string_text(f->text);
+  int depth = 1;
+  for (std::size_t q = f->pos; q < text.size(); ++q) {
+    if (text[q] == '[') {
+      ++depth;
+    } else if (text[q] == ']' && --depth == 0) {
+      stack_push(string_value(string_new(text.substr(f->pos, q - f->pos))));
+      f->pos = q + 1;
+      return;
+    }
+  }
+  stack_push(string_value(string_new(text.substr(f->pos))));
+  f->pos = text.size();
+}
+
+void skip_comment_in_string(frame *f) {
+  std::string_view text = string_text(f->text);
+  std::size_t end = text.find('\n', f->pos);
+  f->pos = end == std::string_view::npos ? text.size() : end + 1;
+}
+
+// Runs text and every string its commands start, on the frame stack.
+// Returns CMD_QUIT when a quit unwinds past it, else CMD_OK.
+command_result execute_string(string_ref text) {
+  frames.push_back({.text = std::move(text)});
+  command_result result = CMD_OK;
+  for (;;) {
+    frame &f = frames.back();
+    std::string_view t = string_text(f.text);
+    if (f.pos >= t.size()) {
+      if (finish_frame()) return CMD_OK;
+      continue;
+    }
+    int ch = static_cast<unsigned char>(t[f.pos++]);
+    int next = f.pos < t.size() ? static_cast<unsigned char>(t[f.pos]) : -1;
+    command_result r = do_command(ch, next);
+    if (started_text) {
+      start_frame(r, next);
+      continue;
+    }
+    switch (r) {
+      case CMD_OK: break;
+      case CMD_NEXT_USED:
+        if (next >= 0) ++f.pos;
+        break;
+      case CMD_QUIT:
+        if (unwind_frames(&result)) return result;
+        break;
+      case CMD_NUMBER: read_number_in_string(&f); break;
+      case CMD_STRING: read_string_in_string(&f); break;
+      case CMD_SHELL: f.pos += run_shell_command(t.substr(f.pos)); break;
+      case CMD_COMMENT: skip_comment_in_string(&f); break;
+      case CMD_EOF:
+        std::fprintf(stderr, "%s: unexpected EOS\n", program_name);
+        if (finish_frame()) return CMD_OK;  // this string stops; its runner goes on
+        break;
+    }
+  }
+}
+
+// At the top level: runs the string the command started, if any, and
+// returns the command's result, or CMD_QUIT when a quit passed the string.
+command_result complete_command(command_result r) {
+  if (!started_text) return r;
+  bool line = std::exchange(started_line_flag, false);
+  if (execute_string(std::move(started_text)) == CMD_QUIT) return CMD_QUIT;
+  if (line) input_line_consumed = true;
+  return r;
+}
+
+// Reads the number that begins with ch (next already read after it);
+// returns the character that ended it.
+int read_number_in_stream(int ch, int next) {
+  unread_char(next);
+  unread_char(ch);
+  int after = -1;
+  stack_push(pilk_read_number(stream_char_source, ibase, &after));
+  return after;
+}
+
+void read_string_in_stream(int next) {
+  unread_char(next);
+  stack_push(string_value(string_read(stream_char_source, '[', ']')));
+}
+
+void run_shell_line_in_stream(int next) {
+  unread_char(next);
+  string_ref line = string_read(stream_char_source, '\n', '\n');
+  run_shell_command(string_text(line));
+}
+
+// Skips the comment whose first character is next; returns the character
+// after it (its newline belongs to the comment).
+int skip_comment_in_stream(int next) {
+  while (next >= 0 && next != '\n') next = stream_char_source();
+  return next == '\n' ? stream_char_source() : next;
+}
+
+}  // namespace
+
+int execute_stream() {
+  int ch = stream_char_source();
+  while (ch >= 0) {
+    int next = stream_char_source();
+    input_line_consumed = false;
+    switch (complete_command(do_command(ch, next))) {
+      case CMD_OK:
+        if (input_line_consumed) next = stream_char_source();
+        break;
+      case CMD_NEXT_USED: next = stream_char_source(); break;
+      case CMD_QUIT:
+        if (!quit_from_Q) return 0;
+        std::fprintf(stderr, "%s: Q command argument exceeded string execution depth\n",
+                     program_name);
+        if (input_line_consumed) next = stream_char_source();
+        break;
+      case CMD_NUMBER: next = read_number_in_stream(ch, next); break;
+      case CMD_STRING:
+        read_string_in_stream(next);
+        next = stream_char_source();
+        break;
+      case CMD_SHELL:
+        run_shell_line_in_stream(next);
+        next = stream_char_source();
+        break;
+      case CMD_COMMENT: next = skip_comment_in_stream(next); break;
+      case CMD_EOF:
+        std::fprintf(stderr, "%s: unexpected EOF\n", program_name);
+        return 2;
+    }
+    ch = next;
+  }
+  return 0;
+}
+
+}  // namespace pilk

@@ -1,0 +1,251 @@
+// The numeric layer between the evaluator and the number library, and the
+// library's report hooks.
+
+#include "pilk/numeric.h"
+
+#include <cstdio>
+#include <limits>
+
+using namespace number;
+
+namespace pilk {
+
+int32_t ibase = 10;
+int32_t obase = 10;
+int32_t scale = 0;
+int32_t out_column = 0;
+
+namespace {
+
+constexpr int max_input_base = 16;
+constexpr int32_t line_width = 69;  // characters of a number per output line
+
+bool is_blank(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The value of a digit character, or -1. 'A' to 'F' are 10 to 15 in every
+// base, so a digit may exceed the base.
+int digit_value(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+int skip_blanks(char_source next, int c) {
+  while (is_blank(c)) c = next();
+  return c;
+}
+
+// Appends the digit values from c on to *digits; returns the first
+// character that is not a digit.
+int read_digits(char_source next, int c, std::string *digits) {
+  for (int d = digit_value(c); d >= 0; d = digit_value(c)) {
+    digits->push_back(static_cast<char>(d));
+    c = next();
+  }
+  return c;
+}
+
+// R = R * base + each digit, at scale 0.
+void accumulate(const std::string &digits, const arbnum &base, arbnum *r) {
+  arbnum d;
+  for (char c : digits) {
+    num_multiply(*r, base, r, 0);
+    num_from_int(&d, c);
+    num_add(*r, d, r);
+  }
+}
+
+}  // namespace
+
+void pilk_math_init() { num_init_constants(); }
+
+int pilk_add(const arbnum &a, const arbnum &b, int32_t, arbnum *result) {
+  num_init(result);
+  num_add(a, b, result);
+  return 0;
+}
+
+int pilk_sub(const arbnum &a, const arbnum &b, int32_t, arbnum *result) {
+  num_init(result);
+  num_sub(a, b, result);
+  return 0;
+}
+
+int pilk_mul(const arbnum &a, const arbnum &b, int32_t scale, arbnum *result) {
+  num_init(result);
+  num_multiply(a, b, result, scale);
+  return 0;
+}
+
+int pilk_div(const arbnum &a, const arbnum &b, int32_t scale, arbnum *result) {
+  num_init(result);
+  if (num_divide(a, b, result, scale) != 0) {
+    std::fprintf(stderr, "%s: divide by zero\n", program_name);
+    return 1;
+  }
+  return 0;
+}
+
+int pilk_rem(const arbnum &a, const arbnum &b, int32_t scale, arbnum *result) {
+  num_init(result);
+  if (num_modulo(a, b, result, scale) != 0) {
+    std::fprintf(stderr, "%s: remainder by zero\n", program_name);
+    return 1;
+  }
+  return 0;
+}
+
+int pilk_exp(const arbnum &a, const arbnum &b, int32_t scale, arbnum *result) {
+  num_init(result);  // what a zero base with a negative exponent leaves
+  num_raise(a, b, result, scale);
+  return 0;
+}
+
+int pilk_sqrt(const arbnum &n, int32_t scale, arbnum *result) {
+  arbnum root = num_copy(n);
+  if (num_sqrt(&root, scale) == 0) {
+    std::fprintf(stderr, "%s: square root of negative number\n", program_name);
+    return 1;
+  }
+  *result = std::move(root);
+  return 0;
+}
+
+int pilk_compare(const arbnum &a, const arbnum &b) { return num_compare(a, b); }
+
+int32_t pilk_num_to_int(const arbnum &n) { return num_to_int(n); }
+
+value pilk_int_to_value(int32_t v) {
+  arbnum n;
+  num_from_int(&n, v);
+  return number_value(std::move(n));
+}
+
+int32_t pilk_num_length(const arbnum &n) { return n->length + n->scale; }
+
+int32_t tell_scale(const arbnum &n) { return n->scale; }
+
+value pilk_read_number(char_source next, int32_t base, int *lookahead) {
+  digit_text digits;
+  int c = skip_blanks(next, next());
+  if (c == '_' || c == '-') {
+    digits.minus = true;
+    c = next();
+  } else if (c == '+') {
+    c = next();
+  }
+  c = read_digits(next, skip_blanks(next, c), &digits.integer_digits);
+  if (c == '.') c = read_digits(next, next(), &digits.fraction_digits);
+  if (lookahead != nullptr) *lookahead = c;
+  return number_value(base == 10 ? decimal_digits_to_number(digits)
+                                 : digits_to_number(digits, base));
+}
+
+arbnum digits_to_number(const digit_text &digits, int32_t base) {
+  arbnum b;
+  num_from_int(&b, base);
+  arbnum r = num_copy(num_zero);
+  accumulate(digits.integer_digits, b, &r);
+  if (!digits.fraction_digits.empty()) {
+    // F / base^k at k digits: the scale is the count of digits written,
+    // whatever the base.
+    arbnum f = num_copy(num_zero);
+    arbnum denominator = num_copy(num_one);
+    accumulate(digits.fraction_digits, b, &f);
+    for (std::size_t i = 0; i < digits.fraction_digits.size(); ++i) {
+      num_multiply(denominator, b, &denominator, 0);
+    }
+    auto k = static_cast<int32_t>(digits.fraction_digits.size());
+    static_cast<void>(num_divide(f, denominator, &f, k));  // the denominator is at least 1
+    num_add(r, f, &r);
+  }
+  if (digits.minus) num_sub(num_zero, r, &r);
+  return r;
+}
+
+// In base 10, F / 10^k is exact, so the whole number is its digit string
+// read as one integer with k of its digits after the point. Digit values
+// above 9 (A to F) carry into the place on their left; a carry is at most 1.
+arbnum decimal_digits_to_number(const digit_text &digits) {
+  std::string places = digits.integer_digits + digits.fraction_digits;
+  int carry = 0;
+  for (std::size_t i = places.size(); i-- > 0;) {
+    int v = places[i] + carry;
+    places[i] = static_cast<char>(v % 10);
+    carry = v / 10;
+  }
+  std::size_t integer_count = digits.integer_digits.size() + carry;
+  std::size_t lead = integer_count == 0 ? 1 : carry;  // a leading 1, or the lone 0 of a fraction
+  if (places.size() + lead >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+    out_of_memory();  // beyond what a number record can count
+  }
+  arbnum r = num_new(static_cast<int32_t>(integer_count == 0 ? 1 : integer_count),
+                     static_cast<int32_t>(digits.fraction_digits.size()));
+  unsigned char *out = r.digits();
+  out[0] = static_cast<unsigned char>(carry);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    out[lead + i] = static_cast<unsigned char>(places[i]);
+  }
+  num_strip_leading_zeros(r.operator->());
+  if (digits.minus) num_sub(num_zero, r, &r);
+  return r;
+}
+
+void pilk_print_num(const arbnum &n, int32_t base, bool newline) {
+  num_out(n, base, pilk_out_char);
+  if (newline) pilk_out_char('\n');
+}
+
+void pilk_out_char(int c) {
+  if (c == '\n') {
+    out_column = 0;
+  } else if (out_column == line_width) {
+    std::fputs("\\\n", stdout);
+    out_column = 1;
+  } else {
+    ++out_column;
+  }
+  std::putchar(c);
+}
+
+void set_input_base(const value &v) {
+  int32_t n = v.kind == KIND_NUMBER ? pilk_num_to_int(v.number) : 0;
+  if (n >= 2 && n <= max_input_base) {
+    ibase = n;
+  } else {
+    std::fprintf(stderr, "%s: input base must be a number between 2 and %d (inclusive)\n",
+                 program_name, max_input_base);
+  }
+}
+
+void set_output_base(const value &v) {
+  int32_t n = v.kind == KIND_NUMBER ? pilk_num_to_int(v.number) : 0;
+  if (n > 1) {
+    obase = n;
+  } else {
+    std::fprintf(stderr, "%s: output base must be a number greater than 1\n", program_name);
+  }
+}
+
+void set_scale(const value &v) {
+  int32_t n = v.kind == KIND_NUMBER ? pilk_num_to_int(v.number) : -1;
+  if (n >= 0) {
+    scale = n;
+  } else {
+    std::fprintf(stderr, "%s: scale must be a nonnegative number\n", program_name);
+  }
+}
+
+}  // namespace pilk
+
+namespace number {
+
+void runtime_error(const char *message) { std::fprintf(stderr, "Runtime error: %s\n", message); }
+
+void runtime_warning(const char *message) {
+  std::fprintf(stderr, "Runtime warning: %s\n", message);
+}
+
+}  // namespace number

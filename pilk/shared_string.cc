@@ -1,0 +1,79 @@
+// String records, their sharing and release, printing and reading.
+
+#include "pilk/shared_string.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "pilk/values.h"
+
+namespace pilk {
+namespace {
+
+// Scratch buffer shared by every read; it keeps its capacity between reads,
+// and each read copies its result out into a record of exact size.
+std::string read_buffer;
+
+char *record_bytes(shared_string *r) { return reinterpret_cast<char *>(r + 1); }
+
+}  // namespace
+
+string_ref string_new(std::string_view bytes) {
+  // The length is a 32-bit count (Z reports it); a longer string is as
+  // impossible to hold as one that does not fit in memory.
+  if (bytes.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+    number::out_of_memory();
+  }
+  auto *r = static_cast<shared_string *>(must_alloc(sizeof(shared_string) + bytes.size() + 1));
+  r->length = static_cast<int32_t>(bytes.size());
+  r->refs = 1;
+  if (!bytes.empty()) std::memcpy(record_bytes(r), bytes.data(), bytes.size());
+  record_bytes(r)[bytes.size()] = '\0';
+  string_ref s;
+  s.record = r;
+  return s;
+}
+
+string_ref string_share(const string_ref &s) {
+  string_ref copy;
+  copy.record = s.record;
+  if (copy.record != nullptr) ++copy.record->refs;
+  return copy;
+}
+
+void string_release(string_ref *handle) {
+  shared_string *r = std::exchange(handle->record, nullptr);
+  if (r != nullptr && --r->refs <= 0) std::free(r);
+}
+
+std::string_view string_text(const string_ref &s) {
+  if (s.record == nullptr) return {};
+  return {record_bytes(s.record), static_cast<std::size_t>(s.record->length)};
+}
+
+string_ref string_read(char_source next, int open, int close) {
+  read_buffer.clear();
+  int depth = 1;
+  for (int c = next(); c != -1; c = next()) {
+    if (c == close) {
+      if (--depth == 0) break;
+    } else if (c == open) {
+      ++depth;
+    }
+    read_buffer.push_back(static_cast<char>(c));
+  }
+  return string_new(read_buffer);
+}
+
+void string_print(const string_ref &s, bool newline) {
+  std::string_view text = string_text(s);
+  std::size_t shown = text.find('\0');
+  if (shown == std::string_view::npos) shown = text.size();
+  std::fwrite(text.data(), 1, shown, stdout);
+  if (newline) std::putchar('\n');
+}
+
+}  // namespace pilk

@@ -1,0 +1,176 @@
+// Values, the main stack, the register stacks and the program's services.
+
+#include "pilk/values.h"
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "pilk/numeric.h"
+
+using namespace number;
+
+namespace pilk {
+
+const char *program_name = "pilk";
+
+namespace {
+
+std::vector<value> main_stack;                     // back() is the top
+std::array<std::vector<value>, 256> registers;     // indexed by the name byte
+
+void report_stack_empty() { std::fprintf(stderr, "%s: stack empty\n", program_name); }
+
+// Fewer than two values or a string among the top two: the message, false.
+bool top_two_are_numbers() {
+  std::size_t n = main_stack.size();
+  if (n < 2) {
+    report_stack_empty();
+    return false;
+  }
+  if (main_stack[n - 1].kind != KIND_NUMBER || main_stack[n - 2].kind != KIND_NUMBER) {
+    std::fprintf(stderr, "%s: non-numeric value\n", program_name);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+value copy_value(const value &v) {
+  switch (v.kind) {
+    case KIND_NUMBER: return number_value(num_copy(v.number));
+    case KIND_STRING: return string_value(string_share(v.text));
+  }
+  report_corrupt_value("in value being duplicated", -1);
+}
+
+void print_value(const value &v, int32_t base) {
+  switch (v.kind) {
+    case KIND_NUMBER: pilk_print_num(v.number, base, true); return;
+    case KIND_STRING: string_print(v.text, true); return;
+  }
+  report_corrupt_value("in data being printed", -1);
+}
+
+int32_t tell_length(const value &v) {
+  switch (v.kind) {
+    case KIND_NUMBER: return pilk_num_length(v.number);
+    case KIND_STRING: return string_length(v.text);
+  }
+  report_corrupt_value("in tell_length", -1);
+}
+
+void stack_push(value v) { main_stack.push_back(std::move(v)); }
+
+bool stack_pop(value *out) {
+  if (main_stack.empty()) {
+    report_stack_empty();
+    return false;
+  }
+  *out = std::move(main_stack.back());
+  main_stack.pop_back();
+  return true;
+}
+
+const value *stack_top() {
+  if (main_stack.empty()) {
+    report_stack_empty();
+    return nullptr;
+  }
+  return &main_stack.back();
+}
+
+void stack_clear() { main_stack.clear(); }
+
+std::size_t stack_depth() { return main_stack.size(); }
+
+void stack_print_all(int32_t base) {
+  for (auto v = main_stack.rbegin(); v != main_stack.rend(); ++v) print_value(*v, base);
+}
+
+void register_push(unsigned char r, value v) { registers[r].push_back(std::move(v)); }
+
+bool register_pop(unsigned char r, value *out) {
+  if (registers[r].empty()) {
+    std::fprintf(stderr, "%s: stack register ", program_name);
+    print_register_name(stderr, r, " is empty\n");
+    return false;
+  }
+  *out = std::move(registers[r].back());
+  registers[r].pop_back();
+  return true;
+}
+
+bool register_get(unsigned char r, value *out) {
+  if (registers[r].empty()) {
+    std::fprintf(stderr, "%s: register ", program_name);
+    print_register_name(stderr, r, " is empty\n");
+    return false;
+  }
+  *out = copy_value(registers[r].back());
+  return true;
+}
+
+void register_set(unsigned char r, value v) {
+  if (registers[r].empty()) {
+    registers[r].push_back(std::move(v));
+  } else {
+    registers[r].back() = std::move(v);
+  }
+}
+
+void apply_arithmetic(arithmetic_op op, int32_t scale) {
+  if (!top_two_are_numbers()) return;
+  std::size_t n = main_stack.size();
+  arbnum result;
+  // The operands stay in place while op runs, so a failure leaves the stack
+  // exactly as it was.
+  if (op(main_stack[n - 2].number, main_stack[n - 1].number, scale, &result) != 0) return;
+  main_stack.pop_back();
+  main_stack.back() = number_value(std::move(result));
+}
+
+bool compare_top_two(int *sign) {
+  if (!top_two_are_numbers()) return false;
+  std::size_t n = main_stack.size();
+  *sign = pilk_compare(main_stack[n - 1].number, main_stack[n - 2].number);
+  main_stack.pop_back();
+  main_stack.pop_back();
+  return true;
+}
+
+void *must_alloc(std::size_t size) {
+  void *p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) out_of_memory();
+  return p;
+}
+
+void print_register_name(std::FILE *stream, int r, const char *suffix) {
+  if (r > ' ' && r < 127) {
+    std::fprintf(stream, "'%c' (%#o)%s", r, static_cast<unsigned>(r), suffix);
+  } else {
+    std::fprintf(stream, "%#o%s", static_cast<unsigned>(r), suffix);
+  }
+}
+
+void report_corrupt_value(const char *description, int r) {
+  if (r < 0) {
+    std::fprintf(stderr, "%s: garbage %s\n", program_name, description);
+  } else {
+    std::fprintf(stderr, "%s:%s register ", program_name, description);
+    print_register_name(stderr, r, " is garbage\n");
+  }
+  std::abort();
+}
+
+}  // namespace pilk
+
+namespace number {
+
+void out_of_memory() {
+  std::fprintf(stderr, "%s: out of memory\n", pilk::program_name);
+  std::exit(1);
+}
+
+}  // namespace number

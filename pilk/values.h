@@ -1,0 +1,116 @@
+#pragma once
+// Values (a number or a string), the main stack, the 256 register stacks, the
+// two-operand helpers of the command table, and the program's allocation and
+// diagnostic services.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "number/number.h"
+#include "pilk/shared_string.h"
+
+namespace pilk {
+
+// The name at the head of every diagnostic; main sets it from argv[0].
+extern const char *program_name;
+
+enum value_kind : int32_t {
+  KIND_NUMBER = 1,
+  KIND_STRING = 2,
+};
+
+// A number or a string; owns one reference to whichever it holds. Move-only:
+// a second reference is spelled copy_value.
+struct value {
+  value_kind kind = KIND_NUMBER;
+  number::arbnum number;  // set when kind is KIND_NUMBER
+  string_ref text;        // set when kind is KIND_STRING
+};
+
+inline value number_value(number::arbnum n) {
+  return {.kind = KIND_NUMBER, .number = std::move(n), .text = {}};
+}
+inline value string_value(string_ref s) {
+  return {.kind = KIND_STRING, .number = {}, .text = std::move(s)};
+}
+
+// A second reference to v: same kind, same record.
+value copy_value(const value &v);
+
+// Prints v in the output base (a number) or as its text (a string), then a
+// newline. v stays where it was.
+void print_value(const value &v, int32_t base);
+
+// The count of stored digits of a number, or of bytes of a string.
+int32_t tell_length(const value &v);
+
+// --- Main stack ----------------------------------------------------------------
+
+// Puts v on top; the stack takes over the reference.
+void stack_push(value v);
+
+// Moves the top value into *out. Returns false, after "stack empty", when the
+// stack is empty.
+[[nodiscard]] bool stack_pop(value *out);
+
+// The top value, which stays on the stack; null, after "stack empty", when
+// the stack is empty. Valid until the stack next changes.
+const value *stack_top();
+
+void stack_clear();
+std::size_t stack_depth();
+
+// print_value of every value from the top down; the stack is unchanged.
+void stack_print_all(int32_t base);
+
+// --- Registers (r is the name byte, 0 to 255) ---------------------------------
+
+// Puts v on top of register r's stack.
+void register_push(unsigned char r, value v);
+
+// Moves the top of register r's stack into *out. Returns false, after the
+// "stack register ... is empty" message, when it is empty.
+[[nodiscard]] bool register_pop(unsigned char r, value *out);
+
+// Stores a second reference to the top of register r in *out. Returns false,
+// after the "register ... is empty" message, when r is empty.
+[[nodiscard]] bool register_get(unsigned char r, value *out);
+
+// v replaces the top of register r's stack (the old top is released), or
+// becomes its only entry when it is empty.
+void register_set(unsigned char r, value v);
+
+// --- Two-operand helpers --------------------------------------------------------
+
+// One of the six arithmetic operations: *result := a op b; 0 on success, 1
+// after its own message on failure.
+using arithmetic_op = int (*)(const number::arbnum &a, const number::arbnum &b, int32_t scale,
+                              number::arbnum *result);
+
+// Replaces the top two values a (below) and b (top) by op(a, b). With fewer
+// than two values, a string among them, or a failing op, the stack stays as
+// it was (after the message).
+void apply_arithmetic(arithmetic_op op, int32_t scale);
+
+// Pops the top value b and the one under it a, and stores the sign of the
+// comparison of b with a in *sign. Returns false, after the message and
+// without popping, when there are fewer than two values or one is a string.
+[[nodiscard]] bool compare_top_two(int *sign);
+
+// --- Services -------------------------------------------------------------------
+
+// New memory of size bytes, to be freed with std::free; never null: a failed
+// allocation ends the program through out_of_memory (declared by the number
+// library, defined here: "out of memory" and exit status 1).
+void *must_alloc(std::size_t size);
+
+// Writes byte r as a register name ('a' (0141) for a printable byte, 012 for
+// others) to stream, then suffix.
+void print_register_name(std::FILE *stream, int r, const char *suffix);
+
+// Reports a value whose kind is broken (r is a register byte, or -1 for
+// none) and ends the program abnormally.
+[[noreturn]] void report_corrupt_value(const char *description, int r);
+
+}  // namespace pilk

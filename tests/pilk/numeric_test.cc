@@ -1,0 +1,91 @@
+// The number reader's linear base-10 builder against the reference
+// algorithm that reads every other base.
+
+#include "pilk/numeric.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace number;
+
+struct number_fields {
+  int sign, length, scale;
+  std::string digits;
+  bool operator==(const number_fields &) const = default;
+};
+
+void PrintTo(const number_fields &f, std::ostream *out) {
+  *out << (f.sign ? "-" : "+") << " length " << f.length << " scale " << f.scale << " digits "
+       << f.digits;
+}
+
+number_fields fields_of(const arbnum &n) {
+  std::string digits;
+  for (int i = 0; i < n->length + n->scale; ++i) digits += static_cast<char>('0' + n.digits()[i]);
+  return {n->sign, n->length, n->scale, digits};
+}
+
+// Digit characters 0-9, A-F to digit values.
+pilk::digit_text make_digits(const std::string &integer, const std::string &fraction, bool minus) {
+  auto values = [](const std::string &text) {
+    std::string v;
+    for (char c : text) v += static_cast<char>(c <= '9' ? c - '0' : c - 'A' + 10);
+    return v;
+  };
+  return {values(integer), values(fraction), minus};
+}
+
+class reader : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { num_init_constants(); }
+};
+
+struct read_case {
+  const char *integer, *fraction;
+  bool minus;
+  number_fields expected;
+};
+
+const read_case read_cases[] = {
+    {"1F", "", false, {0, 2, 0, "25"}},      // F is 15 in base 10 too
+    {"", "F", false, {0, 1, 1, "15"}},       // .F carries into the integer part
+    {"FF", "FF", false, {0, 3, 2, "16665"}},  // 150 + 15 + 1.5 + .15
+    {"000", "00", true, {0, 1, 0, "0"}},     // minus zero is the constant zero
+    {"", "", false, {0, 1, 0, "0"}},         // a lone point
+    {"0012", "50", true, {1, 2, 2, "1250"}},
+    {"", "05", false, {0, 1, 2, "005"}},
+};
+
+TEST_F(reader, decimal_builder_gives_the_reference_fields) {
+  for (const read_case &c : read_cases) {
+    SCOPED_TRACE(std::string(c.integer) + "." + c.fraction);
+    pilk::digit_text d = make_digits(c.integer, c.fraction, c.minus);
+    EXPECT_EQ(fields_of(pilk::digits_to_number(d, 10)), c.expected);
+    EXPECT_EQ(fields_of(pilk::decimal_digits_to_number(d)), c.expected);
+  }
+}
+
+TEST_F(reader, decimal_builder_matches_reference_on_random_digits) {
+  const unsigned seed = 20240611;
+  std::printf("seed %u\n", seed);
+  std::mt19937 random(seed);
+  for (int trial = 0; trial < 3000; ++trial) {
+    pilk::digit_text d;
+    int digit_top = random() % 4 == 0 ? 15 : 9;  // sometimes A to F as well
+    int integer_count = random() % 30, fraction_count = random() % 30;
+    if (random() % 3 == 0) integer_count = random() % 3;  // leading zeros and empty parts
+    for (int i = 0; i < integer_count; ++i) d.integer_digits += static_cast<char>(random() % (digit_top + 1));
+    for (int i = 0; i < fraction_count; ++i) d.fraction_digits += static_cast<char>(random() % (digit_top + 1));
+    if (random() % 4 == 0) d.integer_digits.insert(0, random() % 4, 0);
+    d.minus = random() % 2 == 0;
+    SCOPED_TRACE(trial);
+    ASSERT_EQ(fields_of(pilk::decimal_digits_to_number(d)), fields_of(pilk::digits_to_number(d, 10)));
+  }
+}
+
+}  // namespace
