@@ -140,16 +140,21 @@ TEST(num_sqrt, iterates_to_the_truncated_root) {
   expect_roots(rows, std::size(rows));
 }
 
-// x * 10^(2w) + 1 is a square (r + 1)^2 whose root r + 1 ends in 0, so the
-// iteration at working scale w alternates between r and r + 1, which differ
-// in more than the last digit; the smaller one is kept. These radicands hang
-// an iteration that waits for the ordinary test alone.
+// floor(x * 10^(2w)) + 1 is a square (r + 1)^2 whose root r + 1 ends in 0,
+// so at working scale w the guesses alternate between r and r + 1, which
+// differ in more than the last digit; the smaller one is kept and the scale
+// grows. Each of these radicands never ends by the ordinary test alone.
 TEST(num_sqrt, ends_when_guesses_alternate_across_a_carry) {
   constexpr sqrt_row rows[] = {
-      {"15.9999", 0, "3.9999:4"},                            // 3.99 and 4.00 at working scale 2
-      {"15.9999", 1, "3.9999:4"}, {"0.9999", 0, ".9999:4"},  // .99 and 1.00
-      {"99.9999", 0, "9.9999:4"},                            // 9.99 and 10.00
-      {"8.9999", 0, "2.9999:4"},  {"0.0399", 0, ".1997:4"},  // .19 and .20
+      {"15.9999", 0, "3.9999:4"},  // 3.99 and 4.00 at working scale 2
+      {"15.9999", 1, "3.9999:4"},
+      {"0.9999", 0, ".9999:4"},    // .99 and 1.00
+      {"99.9999", 0, "9.9999:4"},  // 9.99 and 10.00: the length differs
+      {"24.9999", 3, "4.9999:4"},
+      {"99.99999999", 0, "9.99999999:8"},  // only the first 4 fraction digits count at w 2
+      {"399.9999", 20, "19.99999749999984374998:20"},
+      {"1000.000214928399", 0, "31.622779999999:12"},  // 31.622779 and 31.622780 at w 6
+      {"0.009999999999", 0, ".099999999994:12"},       // .099999 and .100000 at w 6
   };
   expect_roots(rows, std::size(rows));
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace number {
 
@@ -45,19 +46,19 @@ void reset_hooks() {
 }
 
 number::arbnum num_from_text(const std::string &text) {
-  size_t pos = 0;
-  bool negative = !text.empty() && text[0] == '-';
-  if (negative) pos = 1;
-  while (pos + 1 < text.size() && text[pos] == '0' && text[pos + 1] != '.') ++pos;
-  size_t point = text.find('.', pos);
-  std::string whole =
-      text.substr(pos, point == std::string::npos ? std::string::npos : point - pos);
-  std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
-  if (whole.empty()) whole = "0";
+  std::string_view rest(text);
+  bool negative = !rest.empty() && rest[0] == '-';
+  if (negative) rest.remove_prefix(1);
+  size_t point = rest.find('.');
+  std::string_view whole = rest.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? "" : rest.substr(point + 1);
+  while (whole.size() > 1 && whole[0] == '0') whole.remove_prefix(1);
+  size_t length = whole.empty() ? 1 : whole.size();
   number::arbnum n =
-      number::num_new(static_cast<int32_t>(whole.size()), static_cast<int32_t>(fraction.size()));
-  std::string all = whole + fraction;
-  for (size_t i = 0; i < all.size(); ++i) n.digits()[i] = static_cast<unsigned char>(all[i] - '0');
+      number::num_new(static_cast<int32_t>(length), static_cast<int32_t>(fraction.size()));
+  unsigned char *d = n.digits() + (length - whole.size());  // an empty whole part is the 0
+  for (char c : whole) *d++ = static_cast<unsigned char>(c - '0');
+  for (char c : fraction) *d++ = static_cast<unsigned char>(c - '0');
   if (negative) n->sign = number::sign_minus;
   return n;
 }
