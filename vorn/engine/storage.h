@@ -87,15 +87,27 @@ void grow_array_table();
 // Empties function f: undefined, no code, no labels, no parameters or autos.
 void reset_function(int32_t f);
 
+// Grow a table until number n is inside it; the loader calls these for the
+// numbers in the code it stores, so that stored code never names an entry
+// outside the tables.
+void fit_function_table(int32_t n);
+void fit_variable_table(int32_t n);
+void fit_array_table(int32_t n);
+
 // --- For the executor ---------------------------------------------------------
 
 // Pushes a handle (the stack takes over its reference).
 void eval_push(number::arbnum value);
+// Pushes value as a number of scale 0.
+void eval_push_int(int32_t value);
 // Removes and releases the top; nothing when the stack is empty.
 void eval_pop();
 // True when the stack holds at least n numbers; otherwise reports
 // "Stack error." through runtime_error and gives false.
 [[nodiscard]] bool eval_require(int n);
+
+// Reports, through runtime_error, format with its one %s replaced by name.
+void report_named(const char *format, const std::string &name);
 
 // The simple variable operations; v is a variable number. var_store assigns
 // the top (which must exist), which stays; for the settings it keeps them in

@@ -1,0 +1,552 @@
+// The executor: the instruction loop over stored code, constant conversion,
+// calls and returns through the return stack, printing and the interrupt
+// handling of interactive mode. Calls never recurse natively: a vorn call
+// pushes a frame and the loop goes on in the callee, so recursion depth is
+// bounded by memory only.
+
+#include "vorn/engine/executor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "number/number.h"
+#include "vorn/engine/code.h"
+#include "vorn/engine/front_calls.h"
+#include "vorn/engine/storage.h"
+
+namespace vorn::engine {
+
+using namespace number;
+
+code_position position;
+bool stop_flag = false;
+volatile std::sig_atomic_t interrupt_signal_flag = 0;
+
+namespace {
+
+// One active call: where the caller goes on, and the ibase its callee's
+// constants use.
+struct call_frame {
+  int32_t function;
+  int32_t address;  // just after the call's ":"
+  int32_t ibase;    // ibase when the call was made
+};
+
+std::vector<call_frame> return_stack;  // back() is the running call
+const unsigned char *code_bytes = nullptr;  // the running function's code
+int32_t code_size = 0;
+bool interactive_flag = false;
+bool interrupted_flag = false;  // an interrupt ended the current run
+struct sigaction saved_interrupt_action;
+
+// Gives a digit value 0 to 15, or a mark: "." the point, "+" and "-" signs,
+// " " white space, any other value above 15 the end of the number.
+using digit_source = int (*)();
+constexpr int MARK_SPACE = ' ';
+
+void on_interrupt(int) {
+  interrupt_signal_flag = 1;
+}
+
+void enter_position(int32_t f, int32_t address) {
+  position = code_position{.function = f, .address = address};
+  const std::vector<unsigned char> &code = functions[f].code;
+  code_bytes = code.data();
+  code_size = static_cast<int32_t>(code.size());
+}
+
+void flush_if_interactive() {
+  if (interactive_flag) std::fflush(stdout);
+}
+
+int32_t name_operand() {
+  int32_t b = next_code_byte();
+  if (b < 128) return b;
+  return (b - 128) * 256 + next_code_byte();
+}
+
+int32_t label_operand() {
+  int32_t low = next_code_byte();
+  return low + 256 * next_code_byte();
+}
+
+void jump_to(int32_t label) {
+  const std::vector<label_group> &labels = functions[position.function].labels;
+  size_t group = static_cast<size_t>(label / LABEL_GROUP_SIZE);
+  int32_t address = LABEL_UNDEFINED;
+  if (group < labels.size()) address = labels[group].addresses[label % LABEL_GROUP_SIZE];
+  if (address == LABEL_UNDEFINED) {
+    char message[64];
+    std::snprintf(message, sizeof message, "Jump to undefined label %d.", label);
+    runtime_error(message);
+    return;
+  }
+  position.address = address;
+}
+
+const arbnum &stack_top() {
+  return eval_stack.back().value;
+}
+
+const arbnum &stack_below_top() {
+  return eval_stack[eval_stack.size() - 2].value;
+}
+
+void replace_top(arbnum value) {
+  eval_entry &top = eval_stack.back();
+  top.value = std::move(value);
+  top.array_number = -1;
+}
+
+void replace_with_truth(bool truth) {
+  replace_top(num_copy(truth ? num_one : num_zero));
+}
+
+// --- Arithmetic ----------------------------------------------------------------
+
+// A two-operand operation: *result from a and b, or a non-zero status, after
+// its report, when both operands are to stay.
+using binary_op = int (*)(const arbnum &a, const arbnum &b, arbnum *result);
+
+int op_add(const arbnum &a, const arbnum &b, arbnum *result) {
+  num_add(a, b, result);
+  return 0;
+}
+
+int op_subtract(const arbnum &a, const arbnum &b, arbnum *result) {
+  num_sub(a, b, result);
+  return 0;
+}
+
+int op_multiply(const arbnum &a, const arbnum &b, arbnum *result) {
+  num_multiply(a, b, result, settings.scale);
+  return 0;
+}
+
+int op_divide(const arbnum &a, const arbnum &b, arbnum *result) {
+  if (num_divide(a, b, result, settings.scale) == 0) return 0;
+  runtime_error("Divide by zero");
+  return -1;
+}
+
+int op_modulo(const arbnum &a, const arbnum &b, arbnum *result) {
+  if (num_is_zero(b) || num_modulo(a, b, result, settings.scale) != 0) {
+    runtime_error("Modulo by zero");
+    return -1;
+  }
+  return 0;
+}
+
+// A zero base with a negative exponent leaves the result at zero, reported.
+int op_power(const arbnum &a, const arbnum &b, arbnum *result) {
+  num_init(result);
+  num_raise(a, b, result, settings.scale);
+  if (num_is_zero(a) && num_is_neg(b)) runtime_error("divide by zero");
+  return 0;
+}
+
+void apply_binary(binary_op op) {
+  if (!eval_require(2)) return;
+  arbnum result;
+  if (op(stack_below_top(), stack_top(), &result) != 0) return;
+  eval_stack.pop_back();
+  replace_top(std::move(result));
+}
+
+bool comparison_truth(unsigned char letter, int order) {
+  switch (letter) {
+    case CODE_EQUAL: return order == 0;
+    case CODE_NOT_EQUAL: return order != 0;
+    case CODE_LESS: return order < 0;
+    case CODE_LESS_EQUAL: return order <= 0;
+    case CODE_GREATER: return order > 0;
+    default: return order >= 0;  // CODE_GREATER_EQUAL
+  }
+}
+
+void apply_comparison(unsigned char letter) {
+  if (!eval_require(2)) return;
+  bool truth = comparison_truth(letter, num_compare(stack_below_top(), stack_top()));
+  eval_stack.pop_back();
+  replace_with_truth(truth);
+}
+
+void apply_logic(bool need_both) {
+  if (!eval_require(2)) return;
+  bool a = !num_is_zero(stack_below_top());
+  bool b = !num_is_zero(stack_top());
+  eval_stack.pop_back();
+  replace_with_truth(need_both ? a && b : a || b);
+}
+
+void negate_top() {
+  if (!eval_require(1)) return;
+  arbnum result;
+  num_sub(num_zero, stack_top(), &result);
+  replace_top(std::move(result));
+}
+
+void test_top() {
+  if (eval_require(1)) replace_with_truth(num_is_zero(stack_top()));
+}
+
+void duplicate_top() {
+  if (eval_require(1)) eval_push(num_copy(stack_top()));
+}
+
+void exchange_top() {
+  if (eval_require(2)) std::swap(eval_stack.back(), eval_stack[eval_stack.size() - 2]);
+}
+
+// Pops the top and jumps when its being zero is when_zero.
+void branch(bool when_zero) {
+  if (!eval_require(1)) return;
+  bool zero = num_is_zero(stack_top());
+  eval_stack.pop_back();
+  int32_t label = label_operand();
+  if (zero == when_zero) jump_to(label);
+}
+
+// --- Constants and read ----------------------------------------------------------
+
+int code_digit_source() {
+  return next_code_byte();
+}
+
+int input_char() {
+  int c = std::getc(stdin);
+  while (c == '\\') {
+    c = std::getc(stdin);
+    if (c != '\n') return c;  // the backslash stands for the next character
+    c = std::getc(stdin);     // a continued line
+  }
+  return c;
+}
+
+// End of input is the end of a number, so read() never waits at the end.
+int input_digit_source() {
+  int c = input_char();
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c == '.' || c == '+' || c == '-') return c;
+  if (c == EOF) return CODE_END;
+  if (c <= ' ' || c > 127) return MARK_SPACE;
+  return CODE_END;
+}
+
+// value := value * base + digit, exact.
+void append_digit(arbnum *value, const arbnum &base, int digit) {
+  arbnum product;
+  num_multiply(*value, base, &product, 0);
+  arbnum d;
+  num_from_int(&d, digit);
+  num_add(product, d, value);
+}
+
+// Reads a number in base 2 to 16 from source and pushes it: an optional
+// sign, integer digits, then fraction digits kept to as many decimal places
+// as they have digits. A digit not below the base counts as base - 1, except
+// a lone integer digit, which keeps its value. Returns the mark that ended
+// the number, which has been consumed.
+int convert_constant(digit_source source, int32_t base) {
+  int c = source();
+  while (c == MARK_SPACE) c = source();
+  bool negative = c == '-';
+  if (c == '+' || c == '-') c = source();
+  arbnum base_number;
+  num_from_int(&base_number, base);
+  arbnum value;
+  num_init(&value);
+  if (c < 16) {
+    int first = c;
+    c = source();
+    if (c < 16 && first >= base) first = base - 1;
+    num_from_int(&value, first);
+    for (; c < 16; c = source()) append_digit(&value, base_number, std::min(c, base - 1));
+  }
+  if (c == CODE_POINT) {
+    arbnum fraction, quotient;
+    num_init(&fraction);
+    arbnum divisor = num_copy(num_one);
+    int32_t count = 0;
+    for (c = source(); c < 16; c = source(), ++count) {
+      append_digit(&fraction, base_number, std::min(c, base - 1));
+      append_digit(&divisor, base_number, 0);
+    }
+    if (num_divide(fraction, divisor, &quotient, count) == 0) {  // the divisor is at least 1
+      arbnum sum;
+      num_add(value, quotient, &sum);
+      value = std::move(sum);
+    }
+  }
+  if (negative) {
+    arbnum negated;
+    num_sub(num_zero, value, &negated);
+    value = std::move(negated);
+  }
+  eval_push(std::move(value));
+  return c;
+}
+
+// The stored constant at the position read as a decimal integer of at most
+// 32767, or -1: what an array argument names whatever the input base.
+int32_t constant_as_array_number() {
+  int32_t value = 0;
+  int32_t a = position.address;
+  for (; a < code_size && code_bytes[a] != CODE_END; ++a) {
+    if (code_bytes[a] > 9 || value > 3276) return -1;
+    value = value * 10 + code_bytes[a];
+  }
+  return a > position.address && value <= 32767 ? value : -1;
+}
+
+// Pushes the stored constant at the position in base ten: its digit bytes
+// are copied, a digit above 9 counting as 9, except a lone digit, which
+// keeps its value. The position moves past the ":".
+void convert_decimal_constant() {
+  int32_t start = position.address;
+  int32_t a = start;
+  while (a < code_size && code_bytes[a] != CODE_POINT && code_bytes[a] != CODE_END) ++a;
+  int32_t integer_count = a - start;
+  int32_t fraction_start = a + 1;
+  if (a < code_size && code_bytes[a] == CODE_POINT) {
+    for (++a; a < code_size && code_bytes[a] != CODE_END; ++a) {}
+  }
+  int32_t fraction_count = std::max(a - fraction_start, 0);
+  position.address = a + 1;
+  if (integer_count == 1 && fraction_count == 0 && code_bytes[start] <= 15) {
+    return eval_push_int(code_bytes[start]);
+  }
+  arbnum n = num_new(std::max(integer_count, 1), fraction_count);
+  unsigned char *digits = n.digits();
+  if (integer_count == 0) ++digits;  // the lone integer digit stays 0
+  for (int32_t i = 0; i < integer_count; ++i) *digits++ = std::min<unsigned char>(code_bytes[start + i], 9);
+  for (int32_t i = 0; i < fraction_count; ++i) {
+    *digits++ = std::min<unsigned char>(code_bytes[fraction_start + i], 9);
+  }
+  num_strip_leading_zeros(n.operator->());
+  eval_push(std::move(n));
+}
+
+void execute_constant() {
+  int32_t base = position.function == 0 ? settings.ibase : return_stack.back().ibase;
+  if (base == 10) return convert_decimal_constant();
+  int32_t array_number = constant_as_array_number();
+  // A constant broken off by a stray mark is skipped to its ":".
+  for (int end = convert_constant(code_digit_source, base); end != CODE_END;) {
+    end = next_code_byte();
+  }
+  eval_stack.back().array_number = array_number;
+}
+
+// --- Built-in functions and output ------------------------------------------------
+
+// Digits of a number: a lone integer 0 does not count when there are fraction
+// digits, so 0.00123 has 5.
+int32_t number_length(const arbnum &n) {
+  if (n->length == 1 && n.digits()[0] == 0 && n->scale > 0) return n->scale;
+  return n->length + n->scale;
+}
+
+void execute_builtin(unsigned char which) {
+  if (which == BUILTIN_READ) {
+    convert_constant(input_digit_source, settings.ibase);
+    return;
+  }
+  if (which != BUILTIN_LENGTH && which != BUILTIN_SCALE && which != BUILTIN_SQRT) return;
+  if (!eval_require(1)) return;
+  eval_entry &top = eval_stack.back();
+  top.array_number = -1;
+  switch (which) {
+    case BUILTIN_LENGTH: return num_from_int(&top.value, number_length(top.value));
+    case BUILTIN_SCALE: return num_from_int(&top.value, top.value->scale);
+    default:  // BUILTIN_SQRT
+      if (num_sqrt(&top.value, settings.scale) == 0) {
+        runtime_error("Square root of a negative number");
+      }
+  }
+}
+
+void execute_print(bool newline) {
+  if (!eval_require(1)) return;
+  num_out(stack_top(), settings.obase, front::vorn_out_char);
+  if (newline) front::vorn_out_char('\n');
+  var_store(VAR_LAST);
+  flush_if_interactive();
+}
+
+// The character an escape letter stands for, or -1 for none.
+int escape_char(unsigned char letter) {
+  switch (letter) {
+    case 'a': return '\a';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'q': return '"';
+    case 'r': return '\r';
+    case 't': return '\t';
+    case '\\': return '\\';
+    default: return -1;
+  }
+}
+
+// Writes the stored string at the position up to its closing quote.
+void write_string(bool escapes) {
+  while (position.address < code_size) {
+    unsigned char c = code_bytes[position.address++];
+    if (c == CODE_QUOTE) break;
+    if (escapes && c == '\\') {
+      if (position.address == code_size) break;
+      c = code_bytes[position.address++];
+      if (c == CODE_QUOTE) break;
+      int translated = escape_char(c);
+      if (translated >= 0) front::vorn_out_char(translated);
+      continue;
+    }
+    front::vorn_out_char(c);
+  }
+  flush_if_interactive();
+}
+
+// --- Calls ---------------------------------------------------------------------
+
+void execute_call() {
+  int32_t f = name_operand();
+  const function_record &callee = functions[f];
+  if (!callee.defined) {
+    report_named("Function %s not defined.", function_names[f]);
+    return;
+  }
+  if (!bind_arguments(f)) return;
+  instance_push_list(callee.autos);
+  return_stack.push_back(
+      call_frame{.function = position.function, .address = position.address, .ibase = settings.ibase});
+  enter_position(f, 0);
+}
+
+// Removes the running call's autos and parameters and goes on in its caller.
+void leave_function() {
+  const function_record &current = functions[position.function];
+  instance_pop_list(current.autos);
+  instance_pop_list(current.params);
+  call_frame frame = return_stack.back();
+  return_stack.pop_back();
+  enter_position(frame.function, frame.address);
+}
+
+void execute_return() {
+  if (position.function == 0) {
+    runtime_error("Return from main program.");
+    return;
+  }
+  leave_function();
+}
+
+void report_bad_instruction(unsigned char byte) {
+  char message[32];
+  std::snprintf(message, sizeof message, "bad instruction: inst=%c", byte);
+  runtime_error(message);
+}
+
+void execute_instruction(unsigned char letter) {
+  switch (letter) {
+    case CODE_ZERO: return eval_push(num_copy(num_zero));
+    case CODE_ONE: return eval_push(num_copy(num_one));
+    case CODE_CONSTANT: return execute_constant();
+    case CODE_LOAD: return var_load(name_operand());
+    case CODE_STORE: return var_store(name_operand());
+    case CODE_INCREMENT: return var_increment(name_operand());
+    case CODE_DECREMENT: return var_decrement(name_operand());
+    case CODE_ELEMENT_LOAD: return element_load(name_operand());
+    case CODE_ELEMENT_STORE: return element_store(name_operand());
+    case CODE_ELEMENT_INCREMENT: return element_increment(name_operand());
+    case CODE_ELEMENT_DECREMENT: return element_decrement(name_operand());
+    case CODE_POP: return eval_pop();
+    case CODE_DUPLICATE: return duplicate_top();
+    case CODE_EXCHANGE: return exchange_top();
+    case CODE_NEGATE: return negate_top();
+    case CODE_ADD: return apply_binary(op_add);
+    case CODE_SUBTRACT: return apply_binary(op_subtract);
+    case CODE_MULTIPLY: return apply_binary(op_multiply);
+    case CODE_DIVIDE: return apply_binary(op_divide);
+    case CODE_MODULO: return apply_binary(op_modulo);
+    case CODE_POWER: return apply_binary(op_power);
+    case CODE_EQUAL:
+    case CODE_NOT_EQUAL:
+    case CODE_LESS:
+    case CODE_LESS_EQUAL:
+    case CODE_GREATER:
+    case CODE_GREATER_EQUAL: return apply_comparison(letter);
+    case CODE_AND: return apply_logic(true);
+    case CODE_OR: return apply_logic(false);
+    case CODE_NOT:
+    case CODE_TEST: return test_top();
+    case CODE_JUMP: return jump_to(label_operand());
+    case CODE_BRANCH_TRUE: return branch(false);
+    case CODE_BRANCH_FALSE: return branch(true);
+    case CODE_CALL: return execute_call();
+    case CODE_RETURN: return execute_return();
+    case CODE_PRINT: return execute_print(false);
+    case CODE_WRITE: return execute_print(true);
+    case CODE_STRING: return write_string(false);
+    case CODE_ESCAPED_STRING: return write_string(true);
+    case CODE_BUILTIN: return execute_builtin(next_code_byte());
+    case CODE_HALT: std::exit(0);
+    default: return report_bad_instruction(letter);
+  }
+}
+
+void report_interrupt() {
+  interrupt_signal_flag = 0;
+  interrupted_flag = true;
+  front::vorn_out_char('\n');
+  runtime_error("interrupted execution");
+}
+
+void execute_code() {
+  while (position.address < code_size && !stop_flag) {
+    if (interrupt_signal_flag) return report_interrupt();
+    execute_instruction(next_code_byte());
+  }
+}
+
+void install_interrupt_handler() {
+  struct sigaction action {};
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &saved_interrupt_action);
+}
+
+}  // namespace
+
+unsigned char next_code_byte() {
+  int32_t a = position.address++;
+  return a < code_size ? code_bytes[a] : CODE_END;  // past the end, operands end
+}
+
+void executor_init(bool interactive) {
+  interactive_flag = interactive;
+}
+
+void run_main() {
+  enter_position(0, 0);
+  stop_flag = false;
+  if (interactive_flag) {
+    interrupted_flag = false;
+    interrupt_signal_flag = 0;
+    install_interrupt_handler();
+  }
+  execute_code();
+  while (!return_stack.empty()) leave_function();
+  eval_stack.clear();
+  if (interactive_flag) {
+    sigaction(SIGINT, &saved_interrupt_action, nullptr);
+    if (interrupted_flag) std::fputs("Interruption completed.\n", stdout);
+    std::fflush(stdout);
+  }
+}
+
+}  // namespace vorn::engine
