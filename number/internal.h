@@ -24,6 +24,7 @@ unsigned char *num_alloc_bytes(size_t count);
 arbnum add_magnitudes_plain(const arbnum &a, const arbnum &b);
 arbnum sub_magnitudes_plain(const arbnum &a, const arbnum &b);
 void multiply_plain(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
+// scale at least 0 (num_divide makes it so).
 [[nodiscard]] int divide_plain(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
 void raise_plain(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
 [[nodiscard]] int sqrt_plain(arbnum *handle, int32_t scale);

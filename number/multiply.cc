@@ -201,6 +201,7 @@ void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scal
 }
 
 int num_divide(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
+  if (scale < 0) scale = 0;  // no record has fewer than 0 fraction digits
   return divide_plain(a, b, result, scale);
 }
 

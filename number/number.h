@@ -126,8 +126,8 @@ arbnum num_sub_magnitudes(const arbnum &a, const arbnum &b);  // |a| - |b|, |a| 
 // *result := a * b, keeping min(sa + sb, max(scale, sa, sb)) fraction digits.
 void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
 
-// *result := a / b truncated to scale digits. Returns -1, with *result
-// untouched, when b is zero; else 0.
+// *result := a / b truncated to scale digits (a negative scale counts as 0).
+// Returns -1, with *result untouched, when b is zero; else 0.
 [[nodiscard]] int num_divide(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
 
 // *result := a - (a / b at scale) * b. Returns -1, *result untouched, when b

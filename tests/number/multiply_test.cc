@@ -79,6 +79,7 @@ TEST(num_divide, truncates_to_the_scale) {
       {"0.0001", "0.0003", 3, ".333:3"},
       {"99", "0.9", 0, "110:0"},
       {"1", "1", 0, "1:0"},
+      {"7", "2", -1, "3:0"},  // a negative scale counts as 0
   };
   for (const row &r : rows) {
     SCOPED_TRACE(std::string(r.a) + " / " + r.b + " scale " + std::to_string(r.scale));
