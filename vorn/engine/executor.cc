@@ -13,8 +13,8 @@
 
 #include "number/number.h"
 #include "vorn/engine/code.h"
-#include "vorn/engine/front_calls.h"
 #include "vorn/engine/storage.h"
+#include "vorn/front/codegen.h"
 
 namespace vorn::engine {
 
@@ -524,7 +524,8 @@ void install_interrupt_handler() {
 
 unsigned char next_code_byte() {
   int32_t a = position.address++;
-  return a < code_size ? code_bytes[a] : CODE_END;  // past the end, operands end
+  // Past the end every operand ends, so a cut-off constant or call stops.
+  return a < code_size ? code_bytes[a] : static_cast<unsigned char>(CODE_END);
 }
 
 void executor_init(bool interactive) {

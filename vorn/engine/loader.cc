@@ -11,8 +11,9 @@
 
 #include "vorn/engine/code.h"
 #include "vorn/engine/executor.h"
-#include "vorn/engine/front_calls.h"
 #include "vorn/engine/storage.h"
+#include "vorn/front/codegen.h"
+#include "vorn/front/driver.h"
 
 namespace vorn::engine {
 

@@ -10,9 +10,10 @@
 
 #include "number/number.h"
 #include "vorn/engine/executor.h"
-#include "vorn/engine/front_calls.h"
 #include "vorn/engine/loader.h"
 #include "vorn/engine/storage.h"
+#include "vorn/front/codegen.h"
+#include "vorn/front/driver.h"
 
 namespace {
 engine_test::run_result collected;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tests/vorn/engine/engine_double.h"
-#include "vorn/engine/front_calls.h"
 #include "vorn/engine/storage.h"
+#include "vorn/front/codegen.h"
 
 namespace {
 
