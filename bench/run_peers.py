@@ -52,7 +52,7 @@ def workloads(quick):
     rows.append(('sum loop', loop, 'vorn', [],
                  f's=0; for(i=1;i<={loop};i++) s+=i; s\n', 'sum', '', loop))
     rows.append(('sum loop', loop, 'pilk', [],
-                 f'0ss1si[lsli+ssli1+si{loop + 1} li<l]sllxlsp', 'sum', '', loop))
+                 f'0ss1si[lsli+ssli1+si{loop + 1} li<l]slllxlsp', 'sum', '', loop))
     rows.append(('20000!', 20000, 'vorn', [],
                  'f=1; for(i=2;i<=20000;i++) f*=i; f\n', 'fact', '', 20000))
     n = 10**5 if quick else 10**6
@@ -64,26 +64,24 @@ def workloads(quick):
 
 def run(cmd, stdin_path, timeout):
     """Wall time in seconds, peak resident memory in KiB and stdout of one
-    process, or None on a time-out or failure."""
-    with open(stdin_path, 'rb') as inp, tempfile.TemporaryFile() as out:
+    process, or None on a time-out or failure. GNU time reports the memory:
+    a child of this (large) process would inherit its peak."""
+    with open(stdin_path, 'rb') as inp, tempfile.TemporaryFile() as out, \
+            tempfile.NamedTemporaryFile('r') as mem:
         start = time.perf_counter()
-        p = subprocess.Popen(cmd, stdin=inp, stdout=out, stderr=subprocess.DEVNULL)
-        deadline = start + timeout
-        while True:
-            pid, status, usage = os.wait4(p.pid, os.WNOHANG)
-            if pid:
-                break
-            if time.perf_counter() > deadline:
-                p.kill()
-                os.wait4(p.pid, 0)
-                return None
-            time.sleep(0.0005)
+        p = subprocess.Popen(['/usr/bin/time', '-f', '%M', '-o', mem.name] + cmd,
+                             stdin=inp, stdout=out, stderr=subprocess.DEVNULL)
+        try:
+            p.wait(timeout)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+            return None
         elapsed = time.perf_counter() - start
-        p.returncode = os.waitstatus_to_exitcode(status)
         if p.returncode != 0:
             return None
         out.seek(0)
-        return elapsed, usage.ru_maxrss, out.read().decode()
+        return elapsed, int(mem.read().split()[-1]), out.read().decode()
 
 
 def measure(cmd, stdin_path, runs, timeout):
@@ -159,7 +157,10 @@ def main():
                 g = measure([gmp, gw, str(gn)], gmp_in, args.runs, args.timeout)
             same = ''
             if ours and py:
-                same = 'yes' if canonical(ours[2]) == canonical(py[2]) else 'NO'
+                a, b = canonical(ours[2]), canonical(py[2])
+                same = 'yes' if a == b else 'NO'
+                if peer == 'sqrt2' and a != b and a[:-1] == b[:-1]:
+                    same = 'last'  # the iteration may end one unit below the truncated root
             t_ours, t_py, t_g = (r[0] if r else None for r in (ours, py, g))
             m_ours, m_py = (r[1] / 1024 if r else None for r in (ours, py))
             print(f'{name:14} {size:8} {prog:4} {fmt_time(t_ours)} {fmt_time(t_py)} {ratio(t_ours, t_py)}'
