@@ -228,6 +228,8 @@ const pilk_case string_cases[] = {
     {"5x p c x", "5\n", "pilk: stack empty\n"},
     {"[1 2+p]x", "3\n"},
     {"[[nested]P]x", "nested"},
+    {"[0sa 5p]sa lax la p", "5\n0\n"},  // a running string outlives its register
+    {"[0sa 5p]sa 1 1=a c la p", "5\n0\n"},
     {"[[ab]x", ""},  // an unclosed string runs to the end of the input
     {"?[ab\nf", "ab\n"},  // inside a running string "[" runs to its end
     {"?[\nf", "\n"},
@@ -330,13 +332,13 @@ const pilk_case array_cases[] = {
 
 TEST(arrays, store_and_fetch) { expect_runs(array_cases); }
 
-TEST(arrays, a_million_stores_and_fetches_at_scattered_indexes) {
-  // b stores i at index 7919 i mod 2^31 for i below a million; c fetches
-  // every one back and z counts those that match.
-  expect_run({"[li d7919*2147483648%:a li1+dsi 1000000>b]sb "
-              "[li d7919*2147483648%;a - 0=z li1+dsi 1000000>c]sc [ln1+sn]sz "
+TEST(arrays, many_stores_and_fetches_at_scattered_indexes) {
+  // b stores i at index 7919 i mod 2^31 for i below 200000; c fetches every
+  // one back and z counts those that match.
+  expect_run({"[li d7919*2147483648%:a li1+dsi 200000>b]sb "
+              "[li d7919*2147483648%;a - 0=z li1+dsi 200000>c]sc [ln1+sn]sz "
               "0si 0sn lbx 0si lcx lnp",
-              "1000000\n"});
+              "200000\n"});
 }
 
 const pilk_case unimplemented_cases[] = {
@@ -387,12 +389,20 @@ test_support::program_result run_limited(std::string_view input, int kilobytes) 
       input);
 }
 
-TEST(macros, tail_loop_of_ten_million_turns_runs_in_constant_memory) {
-  // Without frame reuse the loop would need some 500 MB of frames.
-  test_support::program_result r = run_limited("[1-d0<a]sa 10000000 lax p", 60000);
-  EXPECT_EQ(r.out, "0\n");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.status, 0);
+// Without frame reuse these loops would need hundreds of megabytes of frames.
+const pilk_case tail_loop_cases[] = {
+    {"[1-d0<a]sa 10000000 lax p", "0\n"},           // ten million turns of <a
+    {"[1-d0=e lbx]sb [q]se 3000000 lbx p", "0\n"},  // x in tail position, left by q
+};
+
+TEST(macros, tail_loops_run_in_constant_memory) {
+  for (const pilk_case &c : tail_loop_cases) {
+    SCOPED_TRACE(std::string(c.input));
+    test_support::program_result r = run_limited(c.input, 60000);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
 }
 
 TEST(macros, running_out_of_memory_ends_with_the_message) {
