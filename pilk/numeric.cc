@@ -198,16 +198,19 @@ void pilk_print_num(const arbnum &n, int32_t base, bool newline) {
   if (newline) pilk_out_char('\n');
 }
 
+// One thread writes standard output, so the unlocked calls are safe; a
+// number of a million digits passes here a million times.
 void pilk_out_char(int c) {
   if (c == '\n') {
     out_column = 0;
   } else if (out_column == line_width) {
-    std::fputs("\\\n", stdout);
+    putc_unlocked('\\', stdout);
+    putc_unlocked('\n', stdout);
     out_column = 1;
   } else {
     ++out_column;
   }
-  std::putchar(c);
+  putc_unlocked(c, stdout);
 }
 
 void set_input_base(const value &v) {
