@@ -13,6 +13,7 @@
 
 #include "number/number.h"
 #include "vorn/engine/code.h"
+#include "vorn/engine/loader.h"
 #include "vorn/engine/storage.h"
 #include "vorn/front/codegen.h"
 
@@ -509,6 +510,9 @@ void report_interrupt() {
 void execute_code() {
   while (position.address < code_size && !stop_flag) {
     if (interrupt_signal_flag) return report_interrupt();
+#ifdef HARNESS_BUILD
+    harness_step();
+#endif
     execute_instruction(next_code_byte());
   }
 }
@@ -549,5 +553,20 @@ void run_main() {
     std::fflush(stdout);
   }
 }
+
+#ifdef HARNESS_BUILD
+void reset_for_harness() {
+  storage_init();
+  reset_main();
+  return_stack.clear();
+  position = code_position{};
+  code_bytes = nullptr;
+  code_size = 0;
+  stop_flag = false;
+  interrupt_signal_flag = 0;
+  interrupted_flag = false;
+  interactive_flag = false;
+}
+#endif
 
 }  // namespace vorn::engine

@@ -40,4 +40,13 @@ void run_main();
 // The byte at the current position; advances the address by one.
 unsigned char next_code_byte();
 
+#ifdef HARNESS_BUILD
+// Fuzz harness builds only: puts storage, the loader and the executor back
+// to their state before start-up, wherever the last input stopped.
+void reset_for_harness();
+// Fuzz harness builds only: defined by the harness, called before every
+// instruction, so that it can cap the instructions an input may use.
+void harness_step();
+#endif
+
 }  // namespace vorn::engine
