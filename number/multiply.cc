@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "number/fast_ops.h"
 #include "number/internal.h"
 #include "number/number.h"
 
@@ -197,11 +198,13 @@ int divide_plain(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale
 }
 
 void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
-  multiply_plain(a, b, result, scale);
+  if (multiply_wants_fast(a, b)) multiply_fast(a, b, result, scale);
+  else multiply_plain(a, b, result, scale);
 }
 
 int num_divide(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
   if (scale < 0) scale = 0;  // no record has fewer than 0 fraction digits
+  if (divide_wants_fast(a, b)) return divide_fast(a, b, result, scale);
   return divide_plain(a, b, result, scale);
 }
 

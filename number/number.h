@@ -148,6 +148,17 @@ void num_raise(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
 // Returns 1, or 0 for a negative number (then *handle is untouched).
 [[nodiscard]] int num_sqrt(arbnum *handle, int32_t scale);
 
+// --- Input -------------------------------------------------------------------
+
+// The magnitude with the integer digit values integer[0..integer_count) and
+// the fraction digit values fraction[0..fraction_count), each below base (2
+// to 16): the integer part exactly, plus F / base^k cut at k = fraction_count
+// fraction digits, so the scale is k. The same number as value := value *
+// base + digit per digit, in linear time for base 10 and by divide and
+// conquer in the other bases.
+arbnum num_from_digits(const unsigned char *integer, int32_t integer_count,
+                       const unsigned char *fraction, int32_t fraction_count, int32_t base);
+
 // --- Output ------------------------------------------------------------------
 
 using out_char_fn = void (*)(int c);

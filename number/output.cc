@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "number/fast_ops.h"
 #include "number/internal.h"
 #include "number/number.h"
 
@@ -111,6 +112,8 @@ void num_out(const arbnum &n, int32_t base, out_char_fn out_char) {
     out_char('0');
   } else if (base == 10) {
     out_decimal(n, out_char);
+  } else if (out_wants_fast(n, base)) {
+    out_fast(n, base, out_char);
   } else {
     out_plain(n, base, out_char);
   }

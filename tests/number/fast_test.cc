@@ -48,11 +48,12 @@ arbnum make_number(const std::string &text) {
   bool negative = text[0] == '-';
   std::string t = negative ? text.substr(1) : text;
   size_t point = t.find('.');
-  std::string ip = point == std::string::npos ? t : t.substr(0, point);
-  std::string fp = point == std::string::npos ? "" : t.substr(point + 1);
-  if (ip.empty()) ip = "0";
-  arbnum n = num_new(static_cast<int32_t>(ip.size()), static_cast<int32_t>(fp.size()));
-  std::string all = ip + fp;
+  size_t integer_count = point == std::string::npos ? t.size() : point;
+  size_t fraction_count = point == std::string::npos ? 0 : t.size() - point - 1;
+  std::string all = t;
+  if (point != std::string::npos) all.erase(point, 1);
+  if (integer_count == 0) all.insert(all.begin(), '0'), integer_count = 1;
+  arbnum n = num_new(static_cast<int32_t>(integer_count), static_cast<int32_t>(fraction_count));
   for (size_t i = 0; i < all.size(); ++i) n.digits()[i] = static_cast<unsigned char>(all[i] - '0');
   num_strip_leading_zeros(n.operator->());
   if (negative && !num_is_zero(n)) n->sign = sign_minus;
@@ -61,8 +62,9 @@ arbnum make_number(const std::string &text) {
 
 // The whole record: sign, length, scale and every digit.
 std::string record_text(const arbnum &n) {
-  std::string s = (n->sign == sign_minus ? "-" : "+") + std::to_string(n->length) + "/" +
-                  std::to_string(n->scale) + ":";
+  char head[40];
+  std::snprintf(head, sizeof head, "%c%d/%d:", n->sign == sign_minus ? '-' : '+', n->length, n->scale);
+  std::string s = head;
   for (int32_t i = 0; i < n->length + n->scale; ++i) s += static_cast<char>('0' + n.digits()[i]);
   return s;
 }
@@ -100,7 +102,10 @@ std::string random_number(std::mt19937_64 *rng) {
   size_t scale = (*rng)() % 3 == 0 ? 0 : (*rng)() % (total + 1);
   std::string d = random_digits(rng, total);
   std::string ip = d.substr(0, total - scale), fp = d.substr(total - scale);
-  return ((*rng)() % 4 == 0 ? "-" : "") + (ip.empty() ? "0" : ip) + (fp.empty() ? "" : "." + fp);
+  std::string text = (*rng)() % 4 == 0 ? "-" : "";
+  text.append(ip.empty() ? std::string("0") : ip);
+  if (!fp.empty()) text.append(1, '.').append(fp);
+  return text;
 }
 
 // Random thresholds: small enough that the fast paths and every algorithm
