@@ -1,0 +1,12 @@
+#pragma once
+// The parser: reads the token stream of all inputs and translates it item
+// by item into intermediate code, running each item as it ends.
+
+namespace vorn::front {
+
+// Parses the whole input; returns at its end, or when the input ends while
+// recovering from a syntax error. Under interactive mode it first writes the
+// banner and the welcome lines.
+void parse_program();
+
+}  // namespace vorn::front
