@@ -12,7 +12,9 @@ their deviation is reported. All evaluations run in one vorn process.
 Exits 77 (skipped) when mpmath is missing.
 """
 
+import decimal
 import os
+import random
 import subprocess
 import sys
 
@@ -28,6 +30,8 @@ except ImportError:
 mp = mpmath.mp
 ALLOWED_ULPS = 2
 SCALES = range(0, 101)
+SEED = 4517
+RANDOM_PER_FUNCTION = 150
 
 
 def pi_quarters():
@@ -87,6 +91,39 @@ def within_guard_digits(name, args, scale):
     return name != "j" or abs(float(args[1])) <= 5 or scale >= 8
 
 
+def constant_text(value, places):
+    """value with places fraction digits, written as a vorn constant."""
+    exact = decimal.Context(prec=100, rounding=decimal.ROUND_DOWN)
+    text = format(decimal.Decimal(value).quantize(decimal.Decimal(1).scaleb(-places), context=exact), "f")
+    if "." in text:
+        text = text.rstrip("0").rstrip(".")
+    text = text.replace("0.", ".", 1) if text.lstrip("-").startswith("0.") else text
+    return "0" if text in ("", "-0", "0", "-") else text
+
+
+def random_cases(rng):
+    """Arguments drawn over each function's accurate range, at random scales,
+    with a random count of fraction digits."""
+    draw = {
+        "e": lambda: rng.uniform(-60, 60),
+        "l": lambda: 10 ** rng.uniform(-12, 30),
+        "s": lambda: rng.uniform(-100, 100),
+        "c": lambda: rng.uniform(-100, 100),
+        "a": lambda: rng.choice((-1, 1)) * 10 ** rng.uniform(-6, 10),
+    }
+    cases = []
+    for name, value in draw.items():
+        for _ in range(RANDOM_PER_FUNCTION):
+            x = constant_text(value(), rng.randint(0, 30))
+            cases.append((name, [x], rng.choice(SCALES), x != "0" or name != "l"))
+    for _ in range(RANDOM_PER_FUNCTION):
+        n = str(rng.randint(-10, 10)) + rng.choice(("", ".5"))
+        x = constant_text(rng.uniform(-20, 20), rng.randint(0, 12))
+        scale = rng.choice(SCALES)
+        cases.append(("j", [n, x], scale, within_guard_digits("j", [n, x], scale)))
+    return cases
+
+
 def all_cases():
     cases = []
     for scale in SCALES:
@@ -97,7 +134,8 @@ def all_cases():
         for name, arguments in BEYOND_GUARD_DIGITS:
             cases.append((name, arguments, scale, False))
     cases += [(name, args, 1000, True) for name, args in AT_SCALE_1000]
-    return cases
+    print("random arguments from seed %d" % SEED)
+    return cases + random_cases(random.Random(SEED))
 
 
 def run_vorn(vorn, cases):
@@ -130,11 +168,13 @@ def main():
     results = run_vorn(sys.argv[1], cases)
     failures = []
     worst = {}  # (name, checked) -> (|deviation|, case text, result)
+    unmodelled = 0
     for (name, args, scale, checked), result in zip(cases, results):
         try:
             expected = str(MODEL[name](*[model.parse(a) for a in args], scale))
         except model.NonTermination:
             expected = None  # the square root's alternation: no model value
+            unmodelled += 1
         if expected is not None and result != expected:
             failures.append("%s gives %s, the model %s" % (describe(name, args, scale), result, expected))
         d = deviation_ulps(result, name, args, scale)
@@ -145,7 +185,8 @@ def main():
         key = (name, checked)
         if abs(d) >= worst.get(key, (-1,))[0]:
             worst[key] = (abs(d), describe(name, args, scale), result)
-    print("%d evaluations; worst deviation in units of the last place:" % len(cases))
+    print("%d evaluations (%d without a model value); worst deviation in units of the last place:"
+          % (len(cases), unmodelled))
     for (name, checked), (d, text, result) in sorted(worst.items()):
         kind = "" if checked else " (beyond the guard digits, model only)"
         print("  %s: %.3f at %s%s" % (name, d, text, kind))
