@@ -139,11 +139,10 @@ value pilk_read_number(char_source next, int32_t base, int *lookahead) {
   c = read_digits(next, skip_blanks(next, c), &digits.integer_digits);
   if (c == '.') c = read_digits(next, next(), &digits.fraction_digits);
   if (lookahead != nullptr) *lookahead = c;
-  return number_value(base == 10 ? decimal_digits_to_number(digits)
-                                 : digits_to_number(digits, base));
+  return number_value(digits_to_number(digits, base));
 }
 
-arbnum digits_to_number(const digit_text &digits, int32_t base) {
+arbnum digits_to_number_plain(const digit_text &digits, int32_t base) {
   arbnum b;
   num_from_int(&b, base);
   arbnum r = num_copy(num_zero);
@@ -165,30 +164,29 @@ arbnum digits_to_number(const digit_text &digits, int32_t base) {
   return r;
 }
 
-// In base 10, F / 10^k is exact, so the whole number is its digit string
-// read as one integer with k of its digits after the point. Digit values
-// above 9 (A to F) carry into the place on their left; a carry is at most 1.
-arbnum decimal_digits_to_number(const digit_text &digits) {
+// The integer and fraction digits together are one integer N, and the number
+// is N / base^k cut at k digits; carrying the digits that exceed the base
+// leaves N, and so the number, as it was. A carry out of the fraction then
+// lands in the integer part, as F / base^k >= 1 does in the plain reading.
+arbnum digits_to_number(const digit_text &digits, int32_t base) {
   std::string places = digits.integer_digits + digits.fraction_digits;
   int carry = 0;
   for (std::size_t i = places.size(); i-- > 0;) {
     int v = places[i] + carry;
-    places[i] = static_cast<char>(v % 10);
-    carry = v / 10;
+    places[i] = static_cast<char>(v % base);
+    carry = v / base;
   }
-  std::size_t integer_count = digits.integer_digits.size() + carry;
-  std::size_t lead = integer_count == 0 ? 1 : carry;  // a leading 1, or the lone 0 of a fraction
-  if (places.size() + lead >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+  std::string lead;  // the final carry's digits, most significant first
+  for (; carry > 0; carry /= base) lead.insert(lead.begin(), static_cast<char>(carry % base));
+  places.insert(0, lead);
+  std::size_t fraction_count = digits.fraction_digits.size();
+  std::size_t integer_count = places.size() - fraction_count;
+  if (places.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
     out_of_memory();  // beyond what a number record can count
   }
-  arbnum r = num_new(static_cast<int32_t>(integer_count == 0 ? 1 : integer_count),
-                     static_cast<int32_t>(digits.fraction_digits.size()));
-  unsigned char *out = r.digits();
-  out[0] = static_cast<unsigned char>(carry);
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    out[lead + i] = static_cast<unsigned char>(places[i]);
-  }
-  num_strip_leading_zeros(r.operator->());
+  const auto *p = reinterpret_cast<const unsigned char *>(places.data());
+  arbnum r = num_from_digits(p, static_cast<int32_t>(integer_count), p + integer_count,
+                             static_cast<int32_t>(fraction_count), base);
   if (digits.minus) num_sub(num_zero, r, &r);
   return r;
 }

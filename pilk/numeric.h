@@ -75,15 +75,15 @@ struct digit_text {
 // the number (or -1) in *lookahead.
 value pilk_read_number(char_source next, int32_t base, int *lookahead);
 
-// The value of digits in base: integer digits accumulated as R = R * base +
-// digit, fraction digits as F / base^k truncated to k digits, then the sign.
-// This is the reference algorithm, quadratic in the count of digits; it reads
-// every base but 10.
+// The value of digits in base, in linear time for base 10 and by divide
+// and conquer in the other bases.
 number::arbnum digits_to_number(const digit_text &digits, int32_t base);
 
-// The same value as digits_to_number in base 10, built straight from the
-// digits in linear time.
-number::arbnum decimal_digits_to_number(const digit_text &digits);
+// The same value by the reference algorithm, quadratic in the count of
+// digits: integer digits accumulated as R = R * base + digit, fraction
+// digits as F / base^k truncated to k digits, then the sign. The tests hold
+// digits_to_number to it.
+number::arbnum digits_to_number_plain(const digit_text &digits, int32_t base);
 
 // --- Printing --------------------------------------------------------------------
 

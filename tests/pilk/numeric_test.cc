@@ -1,5 +1,5 @@
-// The number reader's linear base-10 builder against the reference
-// algorithm that reads every other base.
+// The number reader's fast builder against the reference algorithm, in
+// every input base, with digits that exceed the base.
 
 #include "pilk/numeric.h"
 
@@ -48,43 +48,54 @@ class reader : public ::testing::Test {
 struct read_case {
   const char *integer, *fraction;
   bool minus;
+  int base;
   number_fields expected;
 };
 
 const read_case read_cases[] = {
-    {"1F", "", false, {0, 2, 0, "25"}},      // F is 15 in base 10 too
-    {"", "F", false, {0, 1, 1, "15"}},       // .F carries into the integer part
-    {"FF", "FF", false, {0, 3, 2, "16665"}},  // 150 + 15 + 1.5 + .15
-    {"000", "00", true, {0, 1, 0, "0"}},     // minus zero is the constant zero
-    {"", "", false, {0, 1, 0, "0"}},         // a lone point
-    {"0012", "50", true, {1, 2, 2, "1250"}},
-    {"", "05", false, {0, 1, 2, "005"}},
+    {"1F", "", false, 10, {0, 2, 0, "25"}},      // F is 15 in base 10 too
+    {"", "F", false, 10, {0, 1, 1, "15"}},       // .F carries into the integer part
+    {"FF", "FF", false, 10, {0, 3, 2, "16665"}},  // 150 + 15 + 1.5 + .15
+    {"000", "00", true, 10, {0, 1, 0, "0"}},     // minus zero is the constant zero
+    {"", "", false, 10, {0, 1, 0, "0"}},         // a lone point
+    {"0012", "50", true, 10, {1, 2, 2, "1250"}},
+    {"", "05", false, 10, {0, 1, 2, "005"}},
+    {"FF", "8", false, 16, {0, 3, 1, "2555"}},
+    {"", "1", false, 16, {0, 1, 1, "00"}},       // a sixteenth cut to one digit
+    {"F", "F", false, 2, {0, 2, 1, "225"}},      // 15 + 15/2: the fraction carries over
+    {"1", "1", true, 2, {1, 1, 1, "15"}},
 };
 
-TEST_F(reader, decimal_builder_gives_the_reference_fields) {
+TEST_F(reader, fast_and_reference_builders_give_the_expected_fields) {
   for (const read_case &c : read_cases) {
-    SCOPED_TRACE(std::string(c.integer) + "." + c.fraction);
+    SCOPED_TRACE(std::string(c.integer) + "." + c.fraction + " base " + std::to_string(c.base));
     pilk::digit_text d = make_digits(c.integer, c.fraction, c.minus);
-    EXPECT_EQ(fields_of(pilk::digits_to_number(d, 10)), c.expected);
-    EXPECT_EQ(fields_of(pilk::decimal_digits_to_number(d)), c.expected);
+    EXPECT_EQ(fields_of(pilk::digits_to_number_plain(d, c.base)), c.expected);
+    EXPECT_EQ(fields_of(pilk::digits_to_number(d, c.base)), c.expected);
   }
 }
 
-TEST_F(reader, decimal_builder_matches_reference_on_random_digits) {
+TEST_F(reader, fast_builder_matches_reference_on_random_digits) {
   const unsigned seed = 20240611;
   std::printf("seed %u\n", seed);
   std::mt19937 random(seed);
-  for (int trial = 0; trial < 3000; ++trial) {
+  for (int trial = 0; trial < 4000; ++trial) {
+    int base = trial % 3 == 0 ? 10 : 2 + random() % 15;
+    int digit_top = random() % 4 == 0 ? 15 : base - 1;  // sometimes digits above the base
     pilk::digit_text d;
-    int digit_top = random() % 4 == 0 ? 15 : 9;  // sometimes A to F as well
     int integer_count = random() % 30, fraction_count = random() % 30;
-    if (random() % 3 == 0) integer_count = random() % 3;  // leading zeros and empty parts
-    for (int i = 0; i < integer_count; ++i) d.integer_digits += static_cast<char>(random() % (digit_top + 1));
-    for (int i = 0; i < fraction_count; ++i) d.fraction_digits += static_cast<char>(random() % (digit_top + 1));
-    if (random() % 4 == 0) d.integer_digits.insert(0, random() % 4, 0);
+    if (random() % 3 == 0) integer_count = random() % 3;  // empty and short parts
+    for (int i = 0; i < integer_count; ++i) {
+      d.integer_digits += static_cast<char>(random() % (digit_top + 1));
+    }
+    for (int i = 0; i < fraction_count; ++i) {
+      d.fraction_digits += static_cast<char>(random() % (digit_top + 1));
+    }
+    if (random() % 4 == 0) d.integer_digits.insert(0, random() % 4, 0);  // leading zeros
     d.minus = random() % 2 == 0;
-    SCOPED_TRACE(trial);
-    ASSERT_EQ(fields_of(pilk::decimal_digits_to_number(d)), fields_of(pilk::digits_to_number(d, 10)));
+    SCOPED_TRACE("trial " + std::to_string(trial) + " base " + std::to_string(base));
+    ASSERT_EQ(fields_of(pilk::digits_to_number(d, base)),
+              fields_of(pilk::digits_to_number_plain(d, base)));
   }
 }
 
