@@ -1,8 +1,8 @@
 // The intermediate code of the math library, generated from math_library.vorn
-// with one item per line:
-//   vorn -c math_library.vorn | tr -d '\n' | sed 's/@r/@r\n/g'
-// and the final "@i" (the framing of the next, empty item) left out. A test
-// checks that the two still agree.
+// with one item per line, leaving out the final "@i" that only opens the next,
+// empty item:
+//   vorn -c math_library.vorn | tr -d '\n' | sed 's/@r/@r\n/g' | sed '$d'
+// A test checks that the two still agree.
 
 #include "vorn/engine/math_library.h"
 
