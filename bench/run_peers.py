@@ -17,6 +17,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -71,13 +72,13 @@ def run(cmd, stdin_path, timeout):
         start = time.perf_counter()
         p = subprocess.Popen(['/usr/bin/time', '-f', '%M', '-o', mem.name] + cmd,
                              stdin=inp, stdout=out, stderr=subprocess.DEVNULL)
-        try:
-            p.wait(timeout)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            p.wait()
-            return None
+        timer = threading.Timer(timeout, p.kill)  # a blocking wait measures exactly
+        timer.start()
+        p.wait()
         elapsed = time.perf_counter() - start
+        timer.cancel()
+        if elapsed >= timeout:
+            return None
         if p.returncode != 0:
             return None
         out.seek(0)
