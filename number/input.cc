@@ -13,16 +13,19 @@ namespace number {
 
 namespace {
 
-// A record of the digit values d[0..count) taken as decimal digits, with
-// scale of them after the point; normal form.
-arbnum decimal_record(const unsigned char *d, int64_t count, int64_t scale) {
-  int64_t skip = 0;
-  while (skip < count - scale && d[skip] == 0) ++skip;  // leading zeros of the integer part
-  int64_t length = std::max<int64_t>(1, count - scale - skip);
-  arbnum r = num_new_wide(length, scale);
+// The record of decimal digit values: integer[0..integer_count), then
+// fraction[0..fraction_count) after the point; normal form.
+arbnum decimal_record(const unsigned char *integer, int64_t integer_count, const unsigned char *fraction,
+                      int64_t fraction_count) {
+  while (integer_count > 0 && integer[0] == 0) {  // leading zeros of the integer part
+    ++integer;
+    --integer_count;
+  }
+  arbnum r = num_new_wide(std::max<int64_t>(1, integer_count), fraction_count);
   unsigned char *out = r.digits();
-  if (count - scale - skip == 0) *out++ = 0;
-  std::copy(d + skip, d + count, out);
+  if (integer_count == 0) *out++ = 0;
+  out = std::copy(integer, integer + integer_count, out);
+  std::copy(fraction, fraction + fraction_count, out);
   return r;
 }
 
@@ -82,10 +85,7 @@ arbnum from_digits_plain(const unsigned char *integer, int32_t integer_count,
 arbnum from_digits_fast(const unsigned char *integer, int32_t integer_count,
                         const unsigned char *fraction, int32_t fraction_count, int32_t base) {
   if (base == 10) {
-    // The digits are the record: integer and fraction side by side.
-    std::vector<unsigned char> all(integer, integer + integer_count);
-    all.insert(all.end(), fraction, fraction + fraction_count);
-    return decimal_record(all.data(), static_cast<int64_t>(all.size()), fraction_count);
+    return decimal_record(integer, integer_count, fraction, fraction_count);  // the digits are the record
   }
   limb_vector i = base_to_limbs(integer, static_cast<size_t>(integer_count), static_cast<uint32_t>(base));
   limb_vector f;
