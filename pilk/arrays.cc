@@ -15,7 +15,9 @@ std::array<std::map<int32_t, value>, 256> arrays;  // indexed by the name byte
 
 }  // namespace
 
-void array_put(unsigned char r, int32_t index, value v) { arrays[r][index] = std::move(v); }
+void array_put(unsigned char r, int32_t index, value v) {
+  arrays[r][index] = std::move(v);
+}
 
 value array_get(unsigned char r, int32_t index) {
   auto found = arrays[r].find(index);

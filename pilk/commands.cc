@@ -54,7 +54,7 @@ bool started_line_flag = false;
 struct frame {
   string_ref text;
   std::size_t pos = 0;          // the next command byte
-  int64_t levels = 1;
+  int64_t levels = 1;           // nested strings the frame stands for
   bool advance_parent = false;  // the runner's register name follows it in the parent
   bool line_flag = false;       // the runner was "?"
 };

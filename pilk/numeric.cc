@@ -59,7 +59,9 @@ void accumulate(const std::string &digits, const arbnum &base, arbnum *r) {
 
 }  // namespace
 
-void pilk_math_init() { num_init_constants(); }
+void pilk_math_init() {
+  num_init_constants();
+}
 
 int pilk_add(const arbnum &a, const arbnum &b, int32_t, arbnum *result) {
   num_init(result);
@@ -113,9 +115,13 @@ int pilk_sqrt(const arbnum &n, int32_t scale, arbnum *result) {
   return 0;
 }
 
-int pilk_compare(const arbnum &a, const arbnum &b) { return num_compare(a, b); }
+int pilk_compare(const arbnum &a, const arbnum &b) {
+  return num_compare(a, b);
+}
 
-int32_t pilk_num_to_int(const arbnum &n) { return num_to_int(n); }
+int32_t pilk_num_to_int(const arbnum &n) {
+  return num_to_int(n);
+}
 
 value pilk_int_to_value(int32_t v) {
   arbnum n;
@@ -123,9 +129,13 @@ value pilk_int_to_value(int32_t v) {
   return number_value(std::move(n));
 }
 
-int32_t pilk_num_length(const arbnum &n) { return n->length + n->scale; }
+int32_t pilk_num_length(const arbnum &n) {
+  return n->length + n->scale;
+}
 
-int32_t tell_scale(const arbnum &n) { return n->scale; }
+int32_t tell_scale(const arbnum &n) {
+  return n->scale;
+}
 
 value pilk_read_number(char_source next, int32_t base, int *lookahead) {
   digit_text digits;
@@ -243,7 +253,9 @@ void set_scale(const value &v) {
 
 namespace number {
 
-void runtime_error(const char *message) { std::fprintf(stderr, "Runtime error: %s\n", message); }
+void runtime_error(const char *message) {
+  std::fprintf(stderr, "Runtime error: %s\n", message);
+}
 
 void runtime_warning(const char *message) {
   std::fprintf(stderr, "Runtime warning: %s\n", message);

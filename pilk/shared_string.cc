@@ -17,7 +17,9 @@ namespace {
 // and each read copies its result out into a record of exact size.
 std::string read_buffer;
 
-char *record_bytes(shared_string *r) { return reinterpret_cast<char *>(r + 1); }
+char *record_bytes(shared_string *r) {
+  return reinterpret_cast<char *>(r + 1);
+}
 
 }  // namespace
 

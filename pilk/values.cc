@@ -16,8 +16,8 @@ const char *program_name = "pilk";
 
 namespace {
 
-std::vector<value> main_stack;                     // back() is the top
-std::array<std::vector<value>, 256> registers;     // indexed by the name byte
+std::vector<value> main_stack;                  // back() is the top
+std::array<std::vector<value>, 256> registers;  // indexed by the name byte
 
 void report_stack_empty() { std::fprintf(stderr, "%s: stack empty\n", program_name); }
 

@@ -50,7 +50,7 @@ struct argument_case {
   int status;
 };
 
-TEST(command_line, options_and_usage_errors) {
+TEST(pilk_command_line, options_and_usage_errors) {
   const argument_case cases[] = {
       {{"--version"}, "pilk 1.0\n", "", 0},
       {{"--version", "extra"}, "pilk 1.0\n", "", 0},  // only argv[1] counts
@@ -73,14 +73,14 @@ TEST(command_line, options_and_usage_errors) {
   }
 }
 
-TEST(command_line, program_name_is_the_last_path_component) {
+TEST(pilk_command_line, program_name_is_the_last_path_component) {
   test_support::program_result r = run_pilk("p");
   EXPECT_EQ(r.err, "pilk: stack empty\n");
 }
 
-TEST(command_line, quick_start_example) {
-  expect_run({"2 100^p 30k 2vp",
-              "1267650600228229401496703205376\n1.414213562373095048801688724209\n"});
+TEST(pilk_command_line, quick_start_example) {
+  expect_run(
+      {"2 100^p 30k 2vp", "1267650600228229401496703205376\n1.414213562373095048801688724209\n"});
 }
 
 const pilk_case arithmetic_cases[] = {
@@ -114,7 +114,9 @@ const pilk_case arithmetic_cases[] = {
     {"v", "", "pilk: stack empty\n"},
 };
 
-TEST(arithmetic, operations_and_their_failures) { expect_runs(arithmetic_cases); }
+TEST(pilk_arithmetic, operations_and_their_failures) {
+  expect_runs(arithmetic_cases);
+}
 
 const pilk_case number_syntax_cases[] = {
     {"_ 5p", "-5\n"},  // blanks may follow the minus
@@ -123,21 +125,23 @@ const pilk_case number_syntax_cases[] = {
     {"_0.00Xp 0.00Xp", "0\n2\n"},
     {"1.p 1.Xp", "1\n0\n"},
     {"Ap 1Fp .Fp", "10\n25\n1.5\n"},  // A to F are 10 to 15 in any base
-    {"1.2.3f", ".3\n1.2\n"},  // a second point ends the number
+    {"1.2.3f", ".3\n1.2\n"},          // a second point ends the number
     {"16i FFp .8p A.Fp", "255\n.5\n10.9\n"},
     {"16i .1d p Xp", "0\n1\n"},  // a sixteenth cut to one digit
     {"2i 1.1p 101p", "1.5\n5\n"},
     {"8i 777p _17p", "511\n-15\n"},
-    {"3i 12.2p", "5.6\n"},  // 5 + 2/3 at one digit
-    {"16i 10i Ip", "16\n"},  // 10 is read in base 16
-    {"2i Ai Ip", "10\n"},  // A is 10 whatever the base
+    {"3i 12.2p", "5.6\n"},    // 5 + 2/3 at one digit
+    {"16i 10i Ip", "16\n"},   // 10 is read in base 16
+    {"2i Ai Ip", "10\n"},     // A is 10 whatever the base
     {"16i [FFp]x", "255\n"},  // in strings too
     {"[12p]x [1 2+]x p [5]x p [_3]x p", "12\n3\n5\n-3\n"},
     {"[5\0]xp"sv, "5\n", "pilk: 0 unimplemented\n"},  // NUL ends the number, then runs
     {"0000012p 000.500p", "12\n.500\n"},
 };
 
-TEST(numbers, syntax_in_several_bases) { expect_runs(number_syntax_cases); }
+TEST(pilk_numbers, syntax_in_several_bases) {
+  expect_runs(number_syntax_cases);
+}
 
 const pilk_case output_cases[] = {
     {"2o 10p 0p", "1010\n0\n"},
@@ -153,11 +157,13 @@ const pilk_case output_cases[] = {
     {"[a]p [b]P f", "a\nba\n"},
 };
 
-TEST(output, bases_and_groups) { expect_runs(output_cases); }
+TEST(pilk_output, bases_and_groups) {
+  expect_runs(output_cases);
+}
 
 // The number printer breaks its lines after 69 characters with a backslash;
 // strings printed by other means neither count nor reset the column.
-TEST(output, long_lines_wrap_after_69_characters) {
+TEST(pilk_output, long_lines_wrap_after_69_characters) {
   std::string digits150;
   for (int i = 0; i < 15; ++i) digits150 += "1234567890";
   std::string wrapped = digits150.substr(0, 69) + "\\\n" + digits150.substr(69, 69) + "\\\n" +
@@ -170,8 +176,8 @@ TEST(output, long_lines_wrap_after_69_characters) {
   expect_run({"_" + d69 + "p", minus + d69.substr(0, 68) + "\\\n" + d69.substr(68) + "\n"});
 
   std::string d60 = digits150.substr(0, 60), d20 = digits150.substr(60, 20);
-  expect_run({d60 + "P [ab]P " + d20 + "P",
-              d60 + "ab" + d20.substr(0, 9) + "\\\n" + d20.substr(9)});
+  expect_run(
+      {d60 + "P [ab]P " + d20 + "P", d60 + "ab" + d20.substr(0, 9) + "\\\n" + d20.substr(9)});
 
   std::string power(101, '0');  // 2^100 in base 2
   power[0] = '1';
@@ -205,7 +211,9 @@ const pilk_case stack_and_register_cases[] = {
     {"[1 2<]x f 9p", "2\n1\n9\n", "pilk: unexpected EOS\n"},
 };
 
-TEST(stack, registers_and_queries) { expect_runs(stack_and_register_cases); }
+TEST(pilk_stack, registers_and_queries) {
+  expect_runs(stack_and_register_cases);
+}
 
 const pilk_case conditional_cases[] = {
     {"[7p]sa 1 2>a 1 2<a 2 2=a", "7\n7\n"},
@@ -219,7 +227,9 @@ const pilk_case conditional_cases[] = {
     {"1 1=", "", "pilk: unexpected EOF\n"},
 };
 
-TEST(conditionals, compare_and_run_a_register) { expect_runs(conditional_cases); }
+TEST(pilk_conditionals, compare_and_run_a_register) {
+  expect_runs(conditional_cases);
+}
 
 const pilk_case string_cases[] = {
     {"[a[b]c]P", "a[b]c"},
@@ -230,21 +240,21 @@ const pilk_case string_cases[] = {
     {"[[nested]P]x", "nested"},
     {"[0sa 5p]sa lax la p", "5\n0\n"},  // a running string outlives its register
     {"[0sa 5p]sa 1 1=a c la p", "5\n0\n"},
-    {"[[ab]x", ""},  // an unclosed string runs to the end of the input
+    {"[[ab]x", ""},       // an unclosed string runs to the end of the input
     {"?[ab\nf", "ab\n"},  // inside a running string "[" runs to its end
     {"?[\nf", "\n"},
     {"[2p # 3p\n4p]x # 5p\n6p #", "2\n4\n6\n"},
     {"# only a comment", ""},
 };
 
-TEST(strings, reading_and_running) {
+TEST(pilk_strings, reading_and_running) {
   expect_runs(string_cases);
   std::string long_string = "[" + std::string(5000, 'y') + "]Zp";
   expect_run({long_string, "5000\n"});
 }
 
 const pilk_case line_cases[] = {
-    {"?1 2+p\n3p\n", "3\n3\n"},  // ? runs the rest of its own line
+    {"?1 2+p\n3p\n", "3\n3\n"},   // ? runs the rest of its own line
     {"?\n\n5p\n6p\n", "5\n6\n"},  // or the next line that is not empty
     {"[?]x\n7p\n8p\n", "7\n8\n"},
     {"?q\n7p\n", ""},
@@ -252,7 +262,9 @@ const pilk_case line_cases[] = {
     {"?", ""},
 };
 
-TEST(strings, question_mark_reads_a_line) { expect_runs(line_cases); }
+TEST(pilk_strings, question_mark_reads_a_line) {
+  expect_runs(line_cases);
+}
 
 const pilk_case shell_cases[] = {
     {"1p!echo hi\n2p", "1\nhi\n2\n"},  // output so far comes first
@@ -260,14 +272,16 @@ const pilk_case shell_cases[] = {
     {"!", ""},
 };
 
-TEST(strings, shell_lines_run_after_pending_output) { expect_runs(shell_cases); }
+TEST(pilk_strings, shell_lines_run_after_pending_output) {
+  expect_runs(shell_cases);
+}
 
 const pilk_case quit_cases[] = {
     {"q7p", ""},
     {"[q]x 7p", ""},
     {"[[q]x]x 7p", ""},
     {"[[[q]x 4p]x 5p]x 6p", "6\n"},
-    {"[[[q]x]x 5p]x 6p", "6\n"},       // the inner x is a tail call
+    {"[[[q]x]x 5p]x 6p", "6\n"},        // the inner x is a tail call
     {"[[[[q]x]x]x 5p]x 6p", "5\n6\n"},  // three levels in one frame, q stops them
     {"[[[[q]x 3p]x]x 5p]x 6p", "5\n6\n"},
     {"[[1Q]x 5p]x 6p", "6\n"},
@@ -278,8 +292,7 @@ const pilk_case quit_cases[] = {
      "pilk: Q command requires a positive number\npilk: stack empty\n"},
     {"[1Q]x 7p", "7\n", "pilk: Q command argument exceeded string execution depth\n"},
     {"3Q 7p", "7\n", "pilk: Q command argument exceeded string execution depth\n"},
-    {"[[[3Q]x 3p]x 4p]x 5p", "5\n",
-     "pilk: Q command argument exceeded string execution depth\n"},
+    {"[[[3Q]x 3p]x 4p]x 5p", "5\n", "pilk: Q command argument exceeded string execution depth\n"},
     {"[[[3Q]x]x]x 5p", "5\n", "pilk: Q command argument exceeded string execution depth\n"},
     {"[[4Q]x]x 5p", "5\n", "pilk: Q command argument exceeded string execution depth\n"},
     // b runs itself in tail position a thousand times, then d quits from
@@ -291,7 +304,9 @@ const pilk_case quit_cases[] = {
     {"[lc1+dsc1000=d lc1000>b]sb [1000q]sd 0sc [lbx 7p]x 8p", "7\n8\n"},  // q stops 3
 };
 
-TEST(macros, q_and_Q_unwind_by_levels) { expect_runs(quit_cases); }
+TEST(pilk_macros, q_and_Q_unwind_by_levels) {
+  expect_runs(quit_cases);
+}
 
 const pilk_case settings_cases[] = {
     {"17i Ip", "10\n", "pilk: input base must be a number between 2 and 16 (inclusive)\n"},
@@ -309,7 +324,9 @@ const pilk_case settings_cases[] = {
     {"16i Ip 5k Kp 20o Op", "16\n5\n 01 00\n"},
 };
 
-TEST(settings, checks_and_queries) { expect_runs(settings_cases); }
+TEST(pilk_settings, checks_and_queries) {
+  expect_runs(settings_cases);
+}
 
 const pilk_case array_cases[] = {
     {"1 0:a 2 5:a 5;a p 3;a p", "2\n0\n"},
@@ -330,15 +347,18 @@ const pilk_case array_cases[] = {
     {"1 0:", "", "pilk: unexpected EOF\n"},
 };
 
-TEST(arrays, store_and_fetch) { expect_runs(array_cases); }
+TEST(pilk_arrays, store_and_fetch) {
+  expect_runs(array_cases);
+}
 
-TEST(arrays, many_stores_and_fetches_at_scattered_indexes) {
+TEST(pilk_arrays, many_stores_and_fetches_at_scattered_indexes) {
   // b stores i at index 7919 i mod 2^31 for i below 200000; c fetches every
   // one back and z counts those that match.
-  expect_run({"[li d7919*2147483648%:a li1+dsi 200000>b]sb "
-              "[li d7919*2147483648%;a - 0=z li1+dsi 200000>c]sc [ln1+sn]sz "
-              "0si 0sn lbx 0si lcx lnp",
-              "200000\n"});
+  expect_run(
+      {"[li d7919*2147483648%:a li1+dsi 200000>b]sb "
+       "[li d7919*2147483648%;a - 0=z li1+dsi 200000>c]sc [ln1+sn]sz "
+       "0si 0sn lbx 0si lcx lnp",
+       "200000\n"});
 }
 
 const pilk_case unimplemented_cases[] = {
@@ -351,7 +371,7 @@ const pilk_case unimplemented_cases[] = {
 };
 
 // Every byte that is not a command, in one run: one message each, in order.
-TEST(diagnostics, unimplemented_bytes) {
+TEST(pilk_diagnostics, unimplemented_bytes) {
   expect_runs(unimplemented_cases);
   std::string input, expected;
   auto add = [&](int b) {
@@ -376,7 +396,7 @@ TEST(diagnostics, unimplemented_bytes) {
 
 // The recursion that is not a tail call keeps one frame per level on the
 // heap: a million of them complete.
-TEST(macros, recursion_a_million_levels_deep) {
+TEST(pilk_macros, recursion_a_million_levels_deep) {
   expect_run({"[1-d0<a1+]sa 1000000 lax p", "1000000\n"});
 }
 
@@ -395,7 +415,7 @@ const pilk_case tail_loop_cases[] = {
     {"[1-d0=e lbx]sb [q]se 3000000 lbx p", "0\n"},  // x in tail position, left by q
 };
 
-TEST(macros, tail_loops_run_in_constant_memory) {
+TEST(pilk_macros, tail_loops_run_in_constant_memory) {
   for (const pilk_case &c : tail_loop_cases) {
     SCOPED_TRACE(std::string(c.input));
     test_support::program_result r = run_limited(c.input, 60000);
@@ -405,7 +425,7 @@ TEST(macros, tail_loops_run_in_constant_memory) {
   }
 }
 
-TEST(macros, running_out_of_memory_ends_with_the_message) {
+TEST(pilk_macros, running_out_of_memory_ends_with_the_message) {
   test_support::program_result r = run_limited("[1-d0<a1+]sa 10000000 lax p", 60000);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "pilk: out of memory\n");

@@ -40,7 +40,7 @@ pilk::digit_text make_digits(const std::string &integer, const std::string &frac
   return {values(integer), values(fraction), minus};
 }
 
-class reader : public ::testing::Test {
+class pilk_reader : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { num_init_constants(); }
 };
@@ -53,20 +53,20 @@ struct read_case {
 };
 
 const read_case read_cases[] = {
-    {"1F", "", false, 10, {0, 2, 0, "25"}},      // F is 15 in base 10 too
-    {"", "F", false, 10, {0, 1, 1, "15"}},       // .F carries into the integer part
+    {"1F", "", false, 10, {0, 2, 0, "25"}},       // F is 15 in base 10 too
+    {"", "F", false, 10, {0, 1, 1, "15"}},        // .F carries into the integer part
     {"FF", "FF", false, 10, {0, 3, 2, "16665"}},  // 150 + 15 + 1.5 + .15
-    {"000", "00", true, 10, {0, 1, 0, "0"}},     // minus zero is the constant zero
-    {"", "", false, 10, {0, 1, 0, "0"}},         // a lone point
+    {"000", "00", true, 10, {0, 1, 0, "0"}},      // minus zero is the constant zero
+    {"", "", false, 10, {0, 1, 0, "0"}},          // a lone point
     {"0012", "50", true, 10, {1, 2, 2, "1250"}},
     {"", "05", false, 10, {0, 1, 2, "005"}},
     {"FF", "8", false, 16, {0, 3, 1, "2555"}},
-    {"", "1", false, 16, {0, 1, 1, "00"}},       // a sixteenth cut to one digit
-    {"F", "F", false, 2, {0, 2, 1, "225"}},      // 15 + 15/2: the fraction carries over
+    {"", "1", false, 16, {0, 1, 1, "00"}},   // a sixteenth cut to one digit
+    {"F", "F", false, 2, {0, 2, 1, "225"}},  // 15 + 15/2: the fraction carries over
     {"1", "1", true, 2, {1, 1, 1, "15"}},
 };
 
-TEST_F(reader, fast_and_reference_builders_give_the_expected_fields) {
+TEST_F(pilk_reader, fast_and_reference_builders_give_the_expected_fields) {
   for (const read_case &c : read_cases) {
     SCOPED_TRACE(std::string(c.integer) + "." + c.fraction + " base " + std::to_string(c.base));
     pilk::digit_text d = make_digits(c.integer, c.fraction, c.minus);
@@ -75,7 +75,7 @@ TEST_F(reader, fast_and_reference_builders_give_the_expected_fields) {
   }
 }
 
-TEST_F(reader, fast_builder_matches_reference_on_random_digits) {
+TEST_F(pilk_reader, fast_builder_matches_reference_on_random_digits) {
   const unsigned seed = 20240611;
   std::printf("seed %u\n", seed);
   std::mt19937 random(seed);
