@@ -54,7 +54,7 @@ bool divide_wants_fast(const arbnum &a, const arbnum &b) {
 
 bool out_wants_fast(const arbnum &n, int32_t base) {
   return base != 10 && base >= 2 && static_cast<uint32_t>(base) <= max_limb_base &&
-         static_cast<size_t>(n->length) + n->scale >= thresholds.digits_divide;
+         static_cast<size_t>(n->length) + n->scale >= thresholds.digits_out;
 }
 
 void multiply_fast(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {

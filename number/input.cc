@@ -107,7 +107,7 @@ arbnum from_digits_fast(const unsigned char *integer, int32_t integer_count,
 arbnum num_from_digits(const unsigned char *integer, int32_t integer_count,
                        const unsigned char *fraction, int32_t fraction_count, int32_t base) {
   size_t count = static_cast<size_t>(integer_count) + static_cast<size_t>(fraction_count);
-  if (base == 10 || count >= thresholds.digits_divide) {
+  if (base == 10 || count >= thresholds.digits_out) {
     return from_digits_fast(integer, integer_count, fraction, fraction_count, base);
   }
   return from_digits_plain(integer, integer_count, fraction, fraction_count, base);

@@ -1,0 +1,73 @@
+// Microbenchmarks of the num_ operations at 10 to 10^6 digits, fast paths
+// against the plain reference algorithms (which stop at 10^4 digits, where
+// they already take seconds).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "number/internal.h"
+#include "number/limbs.h"
+#include "number/number.h"
+
+namespace number {
+
+[[noreturn]] void out_of_memory() { std::abort(); }
+void runtime_error(const char *) {}
+void runtime_warning(const char *) {}
+
+namespace {
+
+// An integer of count random digits.
+arbnum random_number(int64_t count, uint64_t seed) {
+  static bool constants = (num_init_constants(), true);
+  (void)constants;
+  std::mt19937_64 rng(seed);
+  arbnum n = num_new(static_cast<int32_t>(count), 0);
+  for (int64_t i = 0; i < count; ++i) n.digits()[i] = static_cast<unsigned char>(rng() % 10);
+  n.digits()[0] = 7;
+  return n;
+}
+
+void bm_num_multiply(benchmark::State &state) {
+  arbnum a = random_number(state.range(0), 1), b = random_number(state.range(0), 2), r;
+  for (auto _ : state) num_multiply(a, b, &r, 0);
+}
+void bm_multiply_plain(benchmark::State &state) {
+  arbnum a = random_number(state.range(0), 1), b = random_number(state.range(0), 2), r;
+  for (auto _ : state) multiply_plain(a, b, &r, 0);
+}
+void bm_num_divide(benchmark::State &state) {  // 2n digits by n digits
+  arbnum a = random_number(2 * state.range(0), 3), b = random_number(state.range(0), 4), r;
+  for (auto _ : state) (void)num_divide(a, b, &r, 0);
+}
+void bm_divide_plain(benchmark::State &state) {
+  arbnum a = random_number(2 * state.range(0), 3), b = random_number(state.range(0), 4), r;
+  for (auto _ : state) (void)divide_plain(a, b, &r, 0);
+}
+void bm_num_sqrt(benchmark::State &state) {  // sqrt(2) at scale n
+  arbnum two;
+  num_from_int(&two, 2);
+  for (auto _ : state) {
+    arbnum r = num_copy(two);
+    (void)num_sqrt(&r, static_cast<int32_t>(state.range(0)));
+  }
+}
+void discard(int) {}
+void bm_num_out_base16(benchmark::State &state) {
+  arbnum a = random_number(state.range(0), 5);
+  for (auto _ : state) num_out(a, 16, discard);
+}
+
+BENCHMARK(bm_num_multiply)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_multiply_plain)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_num_divide)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_plain)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_num_sqrt)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_num_out_base16)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace number
+
+BENCHMARK_MAIN();
