@@ -6,7 +6,9 @@
 #include "number/fast_ops.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "number/internal.h"
 #include "number/limbs.h"
@@ -16,6 +18,7 @@ namespace number {
 namespace {
 
 constexpr char digit_chars[] = "0123456789ABCDEF";
+constexpr size_t short_multiplier_digits = 9;  // the operand fits below 10^9
 
 // floor(x / 10^digits) for decimal limbs.
 limb_vector drop_low_digits(const limb_vector &x, int64_t digits) {
@@ -35,6 +38,76 @@ limb_vector magnitude_limbs(const arbnum &n, size_t zeros = 0) {
   return digits_to_limbs(n.digits(), static_cast<size_t>(n->length) + n->scale, zeros);
 }
 
+// Eight digit values (most significant first, as stored) to their value,
+// and back, by multiplications on all lanes of a 64-bit word at once.
+uint32_t parse_eight(const unsigned char *d) {
+  uint64_t x;
+  std::memcpy(&x, d, 8);                                      // d[0] in the low byte
+  x = (x * 2561) >> 8 & 0x00ff00ff00ff00ffu;                  // pairs: 10 d[0] + d[1], ...
+  x = (x * 6553601) >> 16 & 0x0000ffff0000ffffu;              // quadruples
+  return static_cast<uint32_t>((x * 42949672960001u) >> 32);  // 10^4 high + low
+}
+void format_eight(uint32_t v, unsigned char *d) {
+  uint64_t x = v / 10000 | uint64_t{v % 10000} << 32;          // two 4-digit lanes
+  uint64_t q = (x * 5243) >> 19 & 0x0000007f0000007fu;         // lane / 100
+  x = q | (x - q * 100) << 16;                                 // four 2-digit lanes
+  q = (x * 103) >> 10 & 0x000f000f000f000fu;                   // lane / 10
+  x = q | (x - q * 10) << 8;                                   // eight digits
+  std::memcpy(d, &x, 8);
+}
+
+// out[0..n + m_digits) := d[0..n) * m, for m below 10^9 with m_digits
+// digits, eight digits at a time from the least significant end. Each chunk
+// splits its own product t = q 10^8 + r without waiting for the previous
+// one; for m below 10^8, r + the previous q + a carry bit stays below
+// 2 10^8, so only that bit runs from chunk to chunk.
+void digits_times_small(const unsigned char *d, size_t n, uint64_t m, size_t m_digits, unsigned char *out) {
+  constexpr uint64_t chunk = 100000000;
+  uint64_t carry = 0;  // what passes into the next chunk
+  size_t i = n;
+  if (m < chunk) {
+    uint64_t q_prev = 0, bit = 0;
+    for (; i >= 8; i -= 8) {
+      uint64_t t = parse_eight(d + i - 8) * m;
+      uint64_t q = t / chunk;
+      uint64_t s = t - q * chunk + q_prev + bit;
+      bit = s >= chunk;
+      format_eight(static_cast<uint32_t>(bit ? s - chunk : s), out + m_digits + i - 8);
+      q_prev = q;
+    }
+    carry = q_prev + bit;
+  } else {
+    for (; i >= 8; i -= 8) {
+      uint64_t t = parse_eight(d + i - 8) * m + carry;
+      format_eight(static_cast<uint32_t>(t % chunk), out + m_digits + i - 8);
+      carry = t / chunk;
+    }
+  }
+  uint64_t top = 0;
+  for (size_t k = 0; k < i; ++k) top = top * 10 + d[k];
+  carry += top * m;  // below 10^16
+  for (size_t k = i + m_digits; k-- > 0;) {
+    out[k] = static_cast<unsigned char>(carry % 10);
+    carry /= 10;
+  }
+}
+
+// The product by an operand of at most 9 digits: the full product's digits,
+// of which the record keeps the leading ones.
+void multiply_short(const arbnum &big, const arbnum &small, arbnum *product, int64_t dropped) {
+  size_t nb = static_cast<size_t>(big->length) + big->scale;
+  size_t ns = static_cast<size_t>(small->length) + small->scale;
+  uint64_t m = 0;
+  for (size_t k = 0; k < ns; ++k) m = m * 10 + small.digits()[k];
+  if (dropped == 0) {
+    digits_times_small(big.digits(), nb, m, ns, (*product).digits());
+    return;
+  }
+  std::vector<unsigned char> full(nb + ns);
+  digits_times_small(big.digits(), nb, m, ns, full.data());
+  std::copy(full.begin(), full.end() - dropped, (*product).digits());
+}
+
 void out_digit(uint32_t digit, int32_t base, int width, bool leading_space, out_char_fn out_char) {
   if (base <= 16) out_char(digit_chars[digit]);
   else num_out_group(digit, width, leading_space, out_char);
@@ -44,7 +117,8 @@ void out_digit(uint32_t digit, int32_t base, int width, bool leading_space, out_
 
 bool multiply_wants_fast(const arbnum &a, const arbnum &b) {
   size_t na = static_cast<size_t>(a->length) + a->scale, nb = static_cast<size_t>(b->length) + b->scale;
-  return std::min(na, nb) >= thresholds.digits_multiply && na + nb >= 2 * thresholds.digits_multiply;
+  if (std::min(na, nb) <= short_multiplier_digits) return std::max(na, nb) >= thresholds.digits_short;
+  return std::min(na, nb) >= thresholds.digits_multiply;
 }
 
 bool divide_wants_fast(const arbnum &a, const arbnum &b) {
@@ -62,10 +136,15 @@ void multiply_fast(const arbnum &a, const arbnum &b, arbnum *result, int32_t sca
   int64_t wanted = std::max({scale, a->scale, b->scale});
   int64_t kept = std::min(full, wanted);
   arbnum product = num_new_wide(static_cast<int64_t>(a->length) + b->length, kept);
-  limb_vector p = drop_low_digits(limbs_product(magnitude_limbs(a), magnitude_limbs(b), decimal_radix),
-                                  full - kept);
-  limbs_to_digits(p.data(), p.size(), product.digits(),
-                  static_cast<size_t>(product->length) + static_cast<size_t>(kept));
+  int64_t na = static_cast<int64_t>(a->length) + a->scale, nb = static_cast<int64_t>(b->length) + b->scale;
+  if (std::min(na, nb) <= static_cast<int64_t>(short_multiplier_digits)) {
+    multiply_short(na >= nb ? a : b, na >= nb ? b : a, &product, full - kept);
+  } else {
+    limb_vector p = drop_low_digits(limbs_product(magnitude_limbs(a), magnitude_limbs(b), decimal_radix),
+                                    full - kept);
+    limbs_to_digits(p.data(), p.size(), product.digits(),
+                    static_cast<size_t>(product->length) + static_cast<size_t>(kept));
+  }
   num_strip_leading_zeros(product.operator->());
   if (!num_is_zero(product) && a->sign != b->sign) product->sign = sign_minus;
   *result = std::move(product);

@@ -65,6 +65,7 @@ struct kernel_thresholds {
   size_t newton = 180;           // from here on: division by a Newton reciprocal
   size_t radix_split = 60;       // from here on: divide-and-conquer conversion
   size_t digits_multiply = 10;   // operand digits from which num_multiply uses limbs
+  size_t digits_short = 24;      // digits of the long operand for a product by at most 9 digits
   size_t digits_divide = 3;      // divisor digits from which num_divide uses limbs
   size_t digits_out = 1;         // digits from which num_out and num_from_digits use limbs
 };
@@ -72,7 +73,7 @@ extern kernel_thresholds thresholds;
 // The smallest values every algorithm is correct at.
 constexpr kernel_thresholds minimum_thresholds{
     .karatsuba = 2, .ntt = 2, .newton = 3, .radix_split = 2, .digits_multiply = 1,
-    .digits_divide = 1, .digits_out = 1};
+    .digits_short = 1, .digits_divide = 1, .digits_out = 1};
 
 // --- Packing between byte digits and decimal limbs ---------------------------
 

@@ -42,6 +42,7 @@ constexpr kernel_thresholds never_fast{.karatsuba = size_t(-1) / 4,
                                        .newton = size_t(-1) / 4,
                                        .radix_split = size_t(-1) / 4,
                                        .digits_multiply = size_t(-1) / 4,
+                                       .digits_short = size_t(-1) / 4,
                                        .digits_divide = size_t(-1) / 4,
                                        .digits_out = size_t(-1) / 4};
 
@@ -117,6 +118,7 @@ void randomize_thresholds(std::mt19937_64 *rng) {
   thresholds.newton = 3 + (*rng)() % 40;
   thresholds.radix_split = 1 + (*rng)() % 20;
   thresholds.digits_multiply = 1 + (*rng)() % 30;
+  thresholds.digits_short = 1 + (*rng)() % 30;
   thresholds.digits_divide = 1 + (*rng)() % 30;
   thresholds.digits_out = 1 + (*rng)() % 30;
 }
