@@ -238,50 +238,44 @@ int input_digit_source() {
   return CODE_END;
 }
 
-// value := value * base + digit, exact.
-void append_digit(arbnum *value, const arbnum &base, int digit) {
-  arbnum product;
-  num_multiply(*value, base, &product, 0);
-  arbnum d;
-  num_from_int(&d, digit);
-  num_add(product, d, value);
-}
+// The digits of the number being converted, kept between conversions so
+// that a constant costs no allocation beyond its number.
+std::vector<unsigned char> integer_digits;
+std::vector<unsigned char> fraction_digits;
 
 // Reads a number in base 2 to 16 from source and pushes it: an optional
 // sign, integer digits, then fraction digits kept to as many decimal places
-// as they have digits. A digit not below the base counts as base - 1, except
-// a lone integer digit, which keeps its value. Returns the mark that ended
-// the number, which has been consumed.
+// as they have digits (value := value * base + digit per integer digit, plus
+// the fraction F / base^k cut at k places). A digit not below the base counts
+// as base - 1, except a lone integer digit, which keeps its value. Returns
+// the mark that ended the number, which has been consumed.
 int convert_constant(digit_source source, int32_t base) {
   int c = source();
   while (c == MARK_SPACE) c = source();
   bool negative = c == '-';
   if (c == '+' || c == '-') c = source();
-  arbnum base_number;
-  num_from_int(&base_number, base);
-  arbnum value;
-  num_init(&value);
-  if (c < 16) {
-    int first = c;
-    c = source();
-    if (c < 16 && first >= base) first = base - 1;
-    num_from_int(&value, first);
-    for (; c < 16; c = source()) append_digit(&value, base_number, std::min(c, base - 1));
-  }
+  integer_digits.clear();
+  fraction_digits.clear();
+  for (; c < 16; c = source()) integer_digits.push_back(static_cast<unsigned char>(c));
   if (c == CODE_POINT) {
-    arbnum fraction, quotient;
-    num_init(&fraction);
-    arbnum divisor = num_copy(num_one);
-    int32_t count = 0;
-    for (c = source(); c < 16; c = source(), ++count) {
-      append_digit(&fraction, base_number, std::min(c, base - 1));
-      append_digit(&divisor, base_number, 0);
+    for (c = source(); c < 16; c = source()) {
+      fraction_digits.push_back(static_cast<unsigned char>(std::min(c, base - 1)));
     }
-    if (num_divide(fraction, divisor, &quotient, count) == 0) {  // the divisor is at least 1
-      arbnum sum;
-      num_add(value, quotient, &sum);
-      value = std::move(sum);
-    }
+  }
+  int lone_digit = -1;
+  if (integer_digits.size() == 1 && integer_digits[0] >= base) {
+    lone_digit = integer_digits[0];
+    integer_digits.clear();
+  }
+  for (unsigned char &d : integer_digits) d = static_cast<unsigned char>(std::min<int>(d, base - 1));
+  arbnum value = num_from_digits(integer_digits.data(), static_cast<int32_t>(integer_digits.size()),
+                                 fraction_digits.data(), static_cast<int32_t>(fraction_digits.size()),
+                                 base);
+  if (lone_digit >= 0) {
+    arbnum whole, sum;
+    num_from_int(&whole, lone_digit);
+    num_add(whole, value, &sum);
+    value = std::move(sum);
   }
   if (negative) {
     arbnum negated;
