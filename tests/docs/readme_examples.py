@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs every example of README.md against the built programs.
+"""Runs every example of README.md and of the manual pages against the
+built programs.
 
 A ```console block is a terminal session: a line starting with "$ " is a
 command (a here-document's lines belong to it), and the lines up to the
@@ -10,6 +11,9 @@ and vorn first on PATH.
 The quick start's first command ends in a computation after the build
 step; that computation is run against this build and must print the
 ```text block that follows the command's block.
+
+In a manual page, an example is a .nf block whose first line starts with
+"$ ", read the same way once the roff escapes are undone.
 """
 
 import os
@@ -70,6 +74,22 @@ def session_steps(body):
     return steps
 
 
+ROFF_ESCAPES = [("\\-", "-"), ("\\(aq", "'"), ("\\(dq", '"'), ("\\&", ""), ("\\e", "\\")]
+
+
+def manual_sessions(page):
+    """(body, line number) of each .nf block of a manual page that holds a session."""
+    sessions = []
+    for match in re.finditer(r"^\.nf\n(.*?)^\.fi$", page.read_text(), re.M | re.S):
+        body = match.group(1)
+        for escape, plain in ROFF_ESCAPES:
+            body = body.replace(escape, plain)
+        if body.startswith("$ "):
+            line = page.read_text().count("\n", 0, match.start(1)) + 1
+            sessions.append((body, line))
+    return sessions
+
+
 def run(command, root, env):
     result = subprocess.run(["bash", "-c", command], cwd=root, env=env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -91,10 +111,11 @@ def quick_start_check(blocks, build_dir):
 
 
 def main(argv):
-    if len(argv) != 5:
-        print(f"usage: {argv[0]} README PILK VORN BUILD_DIR", file=sys.stderr)
+    if len(argv) < 5:
+        print(f"usage: {argv[0]} README PILK VORN BUILD_DIR [PAGE ...]", file=sys.stderr)
         return 2
-    readme, pilk, vorn, build_dir = (Path(a).resolve() for a in argv[1:])
+    readme, pilk, vorn, build_dir = (Path(a).resolve() for a in argv[1:5])
+    pages = [Path(a).resolve() for a in argv[5:]]
     root = readme.parent
     blocks = fenced_blocks(readme.read_text())
     failures = passed = 0
@@ -104,23 +125,25 @@ def main(argv):
             os.symlink(path, os.path.join(bin_dir, name))
         env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""))
         checks = []
-        for info, body, line in blocks:
-            if info != "console":
-                continue
+        sessions = [("README.md", body, line) for info, body, line in blocks if info == "console"]
+        for page in pages:
+            sessions += [(page.name, body, line) for body, line in manual_sessions(page)]
+        for source, body, line in sessions:
             try:
                 steps = session_steps(body)
             except ValueError as error:
-                print(f"README.md:{line}: {error}", file=sys.stderr)
+                print(f"{source}:{line}: {error}", file=sys.stderr)
                 failures += 1
                 continue
-            checks += [(command, expected, line + offset)
+            checks += [(command, expected, f"{source}:{line + offset}")
                        for command, expected, offset in steps]
         quick, error = quick_start_check(blocks, build_dir)
         if error:
             print(f"README.md: {error}", file=sys.stderr)
             failures += 1
         else:
-            checks.append(quick)
+            command, expected, line = quick
+            checks.append((command, expected, f"README.md:{line}"))
         for command, expected, line in checks:
             programs_seen |= {p for p in ("pilk", "vorn") if re.search(rf"\b{p}\b", command)}
             actual = run(command, root, env)
@@ -128,7 +151,7 @@ def main(argv):
                 passed += 1
                 continue
             failures += 1
-            print(f"README.md:{line}: {command.strip()}\n--- shown\n{expected}"
+            print(f"{line}: {command.strip()}\n--- shown\n{expected}"
                   f"--- printed\n{actual}---", file=sys.stderr)
     for program in sorted({"pilk", "vorn"} - programs_seen):
         print(f"README.md: no example runs {program}", file=sys.stderr)
