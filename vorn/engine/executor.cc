@@ -216,12 +216,20 @@ int code_digit_source() {
   return next_code_byte();
 }
 
-int input_char() {
+int next_input_char() {
   int c = std::getc(stdin);
+  // The run's interrupt handler does not restart reads, so the interrupt key
+  // ends a waiting read(); the stream must stay usable for the scanner.
+  if (c == EOF && std::ferror(stdin)) std::clearerr(stdin);
+  return c;
+}
+
+int input_char() {
+  int c = next_input_char();
   while (c == '\\') {
-    c = std::getc(stdin);
+    c = next_input_char();
     if (c != '\n') return c;  // the backslash stands for the next character
-    c = std::getc(stdin);     // a continued line
+    c = next_input_char();     // a continued line
   }
   return c;
 }

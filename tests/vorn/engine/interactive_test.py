@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """vorn in interactive mode on a pseudo-terminal: it greets before any
 input, runs a line as soon as it is typed, ends a long loop at the interrupt
-key with "interrupted execution" and "Interruption completed.", and goes on.
+key with "interrupted execution" and "Interruption completed." (also while
+read() waits for input), and goes on.
 Usage: interactive_test.py VORN
 """
 
@@ -49,6 +50,10 @@ def main():
     time.sleep(0.5)
     term.type(b"\x03")                   # the interrupt key
     term.wait_for(b"interrupted execution")
+    term.wait_for(b"Interruption completed.")
+    term.type(b"y=read()\n")
+    time.sleep(0.5)
+    term.type(b"\x03")                   # also ends a read() that waits
     term.wait_for(b"Interruption completed.")
     term.type(b"x>0\n")
     term.wait_for(b"\n1\r\n")            # still running, x kept what the loop stored
