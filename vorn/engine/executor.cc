@@ -13,9 +13,12 @@
 
 #include "number/number.h"
 #include "vorn/engine/code.h"
-#include "vorn/engine/loader.h"
 #include "vorn/engine/storage.h"
 #include "vorn/front/codegen.h"
+
+#ifdef HARNESS_BUILD
+#include "vorn/engine/loader.h"
+#endif
 
 namespace vorn::engine {
 

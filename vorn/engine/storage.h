@@ -110,8 +110,9 @@ void eval_pop();
 void report_named(const char *format, const std::string &name);
 
 // The simple variable operations; v is a variable number. var_store assigns
-// the top (which must exist), which stays; for the settings it keeps them in
-// range with the warnings of each. The steps warn at a setting's limit.
+// the top, which stays ("Stack error." on an empty stack), and keeps the
+// settings in range with the warnings of each. The steps warn at a
+// setting's limit.
 void var_load(int32_t v);
 void var_store(int32_t v);
 void var_increment(int32_t v);
