@@ -38,24 +38,6 @@ limb_vector magnitude_limbs(const arbnum &n, size_t zeros = 0) {
   return digits_to_limbs(n.digits(), static_cast<size_t>(n->length) + n->scale, zeros);
 }
 
-// Eight digit values (most significant first, as stored) to their value,
-// and back, by multiplications on all lanes of a 64-bit word at once.
-uint32_t parse_eight(const unsigned char *d) {
-  uint64_t x;
-  std::memcpy(&x, d, 8);                                      // d[0] in the low byte
-  x = (x * 2561) >> 8 & 0x00ff00ff00ff00ffu;                  // pairs: 10 d[0] + d[1], ...
-  x = (x * 6553601) >> 16 & 0x0000ffff0000ffffu;              // quadruples
-  return static_cast<uint32_t>((x * 42949672960001u) >> 32);  // 10^4 high + low
-}
-void format_eight(uint32_t v, unsigned char *d) {
-  uint64_t x = v / 10000 | uint64_t{v % 10000} << 32;          // two 4-digit lanes
-  uint64_t q = (x * 5243) >> 19 & 0x0000007f0000007fu;         // lane / 100
-  x = q | (x - q * 100) << 16;                                 // four 2-digit lanes
-  q = (x * 103) >> 10 & 0x000f000f000f000fu;                   // lane / 10
-  x = q | (x - q * 10) << 8;                                   // eight digits
-  std::memcpy(d, &x, 8);
-}
-
 // out[0..n + m_digits) := d[0..n) * m, for m below 10^9 with m_digits
 // digits, eight digits at a time from the least significant end. Each chunk
 // splits its own product t = q 10^8 + r without waiting for the previous

@@ -31,13 +31,26 @@ limb_vector digits_to_limbs(const unsigned char *digits, size_t count, size_t ze
   size_t total = count + zeros;
   size_t n = (total + decimal_limb_digits - 1) / decimal_limb_digits;
   limb_vector l(n, 0);
-  size_t pos = 0;  // next digit of the virtual string digits, then zeros
-  size_t take = total - decimal_limb_digits * (n - 1);  // digits of the top limb
-  for (size_t i = n; i-- > 0 && pos < count;) {
-    limb v = 0;
-    for (size_t k = 0; k < take; ++k, ++pos) v = v * 10 + (pos < count ? digits[pos] : 0);
-    l[i] = v;
-    take = decimal_limb_digits;
+  // Limb i holds the digits at positions [total - 9 (i + 1), total - 9 i) of
+  // the string of digits followed by zeros; whole limbs of real digits are
+  // read eight and one at a time.
+  size_t i = 0;
+  for (; i < n; ++i) {
+    size_t end = total - decimal_limb_digits * i;  // one past the limb's last position
+    if (end > count) {  // the zeros reach into this limb
+      limb v = 0;
+      for (size_t p = end >= decimal_limb_digits ? end - decimal_limb_digits : 0; p < end; ++p) {
+        v = v * 10 + (p < count ? digits[p] : 0);
+      }
+      l[i] = v;
+    } else if (end >= decimal_limb_digits) {
+      const unsigned char *d = digits + end - decimal_limb_digits;
+      l[i] = parse_eight(d) * 10 + d[8];
+    } else {
+      limb v = 0;
+      for (size_t p = 0; p < end; ++p) v = v * 10 + digits[p];
+      l[i] = v;
+    }
   }
   return l;
 }
@@ -46,9 +59,14 @@ void limbs_to_digits(const limb *l, size_t n, unsigned char *digits, size_t coun
   size_t end = count;  // digits[end - 1] is the lowest digit not yet written
   for (size_t i = 0; end > 0; ++i) {
     limb v = i < n ? l[i] : 0;
-    size_t k = std::min<size_t>(decimal_limb_digits, end);
-    for (; k > 0; --k) {
-      digits[--end] = static_cast<unsigned char>(v % 10);
+    if (end >= decimal_limb_digits) {
+      end -= decimal_limb_digits;
+      digits[end] = static_cast<unsigned char>(v / 100000000);
+      format_eight(v % 100000000, digits + end + 1);
+      continue;
+    }
+    for (; end > 0; --end) {
+      digits[end - 1] = static_cast<unsigned char>(v % 10);
       v /= 10;
     }
   }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace number {
@@ -76,6 +77,25 @@ constexpr kernel_thresholds minimum_thresholds{
     .digits_short = 1, .digits_divide = 1, .digits_out = 1};
 
 // --- Packing between byte digits and decimal limbs ---------------------------
+
+// Eight digit values (most significant first, as stored) to their value,
+// and back, by multiplications on all lanes of a 64-bit word at once.
+inline uint32_t parse_eight(const unsigned char *d) {
+  uint64_t x;
+  std::memcpy(&x, d, 8);                                      // d[0] in the low byte
+  x = (x * 2561) >> 8 & 0x00ff00ff00ff00ffu;                  // pairs: 10 d[0] + d[1], ...
+  x = (x * 6553601) >> 16 & 0x0000ffff0000ffffu;              // quadruples
+  return static_cast<uint32_t>((x * 42949672960001u) >> 32);  // 10^4 high + low
+}
+inline void format_eight(uint32_t v, unsigned char *d) {
+  uint64_t x = v / 10000 | uint64_t{v % 10000} << 32;          // two 4-digit lanes
+  uint64_t q = (x * 5243) >> 19 & 0x0000007f0000007fu;         // lane / 100
+  x = q | (x - q * 100) << 16;                                 // four 2-digit lanes
+  q = (x * 103) >> 10 & 0x000f000f000f000fu;                   // lane / 10
+  x = q | (x - q * 10) << 8;                                   // eight digits
+  std::memcpy(d, &x, 8);
+}
+
 
 // The decimal limbs of the digits[0..count) (most significant first) followed
 // by zeros extra zero digits; the result has no leading zero limb (zero is
