@@ -9,6 +9,7 @@ Usage: interactive_test.py VORN
 import os
 import pty
 import select
+import subprocess
 import sys
 import time
 
@@ -43,7 +44,9 @@ class Terminal:
 
 def main():
     term = Terminal(sys.argv[1])
-    term.wait_for(b"\n")                 # the banner comes before any input
+    banner = subprocess.run([sys.argv[1], "-v"], input=b"", capture_output=True).stdout
+    term.wait_for(banner.replace(b"\n", b"\r\n"))  # banner, then welcome, before any input
+    term.wait_for(b"\r\n")                           # and a welcome line
     term.type(b"1+1\n")
     term.wait_for(b"\n2\r\n")            # run at once, no further line needed
     term.type(b"x=0;while(1) x=x+1\n")
