@@ -49,13 +49,15 @@ def main():
     term.wait_for(b"\r\n")                           # and a welcome line
     term.type(b"1+1\n")
     term.wait_for(b"\n2\r\n")            # run at once, no further line needed
-    term.type(b"x=0;while(1) x=x+1\n")
-    time.sleep(0.5)
+    term.type(b'x=0;print "go\\n";while(1) x=x+1\n')
+    term.wait_for(b"go\r\n")             # the loop runs
+    time.sleep(0.3)
     term.type(b"\x03")                   # the interrupt key
     term.wait_for(b"interrupted execution")
     term.wait_for(b"Interruption completed.")
-    term.type(b"y=read()\n")
-    time.sleep(0.5)
+    term.type(b'print "r\\n";y=read()\n')
+    term.wait_for(b"r\r\n")
+    time.sleep(0.3)
     term.type(b"\x03")                   # also ends a read() that waits
     term.wait_for(b"Interruption completed.")
     term.type(b"x>0\n")
