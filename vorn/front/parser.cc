@@ -9,6 +9,8 @@
 //   - after a ";" of the top level, after "{", after a newline inside braces
 //     and at the start of a function body, where error statement continues
 //     (recover_statement).
+// The states where error may be shifted reduce only on the tokens that can
+// follow there, so an error on any other token is caught in them.
 // A report of "parse error" waits until three tokens have been shifted
 // since the previous syntax error.
 
@@ -847,8 +849,12 @@ void parse_item() {
       continue;
     }
     shift();
-    if (!starts_statement(peek())) continue;
-    parse_statement();
+    kind = peek();
+    if (starts_statement(kind)) {
+      parse_statement();
+    } else if (kind != NEWLINE && kind != ';') {
+      syntax_error();  // here, after the ";", where error statement may follow
+    }
     while (parser.error_pending) recover_statement();
   }
 }

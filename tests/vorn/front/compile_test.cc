@@ -194,6 +194,7 @@ TEST(recovery, syntax_errors_at_the_top_level) {
       {"1; 2 = \n3\n", "@i1WK2:W@iK3:W@r\n@i\n", "(standard_in) 1: parse error\n"},
       // inside a statement after ";" the recovery may not take the newline
       {"1; x = \n3\n4\n", "@i1WK3:W@iK4:W@r\n@i\n", "(standard_in) 2: parse error\n"},
+      {"1; )\n2\n3\n", "@i1WK2:W@iK3:W@r\n@i\n", "(standard_in) 1: parse error\n"},  // at the ";" too
       {")\n1\n", "@i@i1W@r\n@i\n", "(standard_in) 1: parse error\n"},
       {"5 = x\n", "@iK5:Wl4:W@i\n", "(standard_in) 1: parse error\n"},
       {"++x++\n", "@ii4:l4:W@i\n", "(standard_in) 1: parse error\n"},
