@@ -228,20 +228,32 @@ TEST(recovery, syntax_errors_inside_braces) {
   expect_runs(compile, cases);
 }
 
+// Within a 1 MiB stack, as the sanitizer build's larger frames need too.
 TEST(recovery, nesting_too_deep_is_reported_once) {
-  const std::string parens = std::string(100000, '(') + "1" + std::string(100000, ')') + "\n2\n";
-  std::string negations, nots;
-  for (int i = 0; i < 100000; ++i) negations += "- ";  // "--" would be a decrement
-  negations += "1\n2\n";
-  nots = std::string(100000, '!') + "1\n2\n";
-  std::string assignments;
-  for (int i = 0; i < 100000; ++i) assignments += "a=";
-  assignments += "1\n2\n";
-  const std::string braces = std::string(100000, '{') + "\n2\n";
-  for (const std::string &input : {parens, negations, nots, assignments, braces}) {
-    test_support::program_result r = vorn_test::run_vorn(compile, input);
+  std::string negations, assignments, ifs, calls, elements;
+  for (int i = 0; i < 100000; ++i) {
+    negations += "- ";  // "--" would be a decrement
+    assignments += "a=";
+    ifs += "if(1)";
+    calls += "f(";
+    elements += "f(a[";
+  }
+  const std::string inputs[] = {
+      std::string(100000, '(') + "1" + std::string(100000, ')'),
+      negations + "1",
+      std::string(100000, '!') + "1",
+      assignments + "1",
+      std::string(100000, '{'),
+      ifs + "1",
+      calls,
+      elements,
+  };
+  for (const std::string &input : inputs) {
+    SCOPED_TRACE(input.substr(0, 10));
+    test_support::program_result r = test_support::run_program(
+        "/bin/sh", {"-c", "ulimit -s 1024 && exec " VORN_PATH " -c"}, input + "\n2\n");
     EXPECT_EQ(r.err, "(standard_in) 1: nesting too deep\n");
-    EXPECT_TRUE(r.out.ends_with("@iK2:W@r\n@i\n")) << r.out.substr(0, 200);
+    EXPECT_TRUE(r.out.ends_with("@iK2:W@r\n@i\n")) << r.out.substr(0, 200);  // the next line is normal
     EXPECT_EQ(r.status, 0);
   }
 }
