@@ -1,6 +1,7 @@
 // The number record: making, sharing and releasing it, the constants 0 and 1,
 // conversion to and from machine integers, comparison, zero and sign tests.
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -30,6 +31,59 @@ bool any_nonzero(const unsigned char *d, int32_t count) {
   }
   return false;
 }
+
+// Small records are kept for reuse when released, so loops over small
+// numbers do not go to the allocator for every result; each record is still
+// one block. A record's class follows from its digit count, which only
+// shrinks after it is made, so a block never lands in a class larger than
+// itself. Off under the sanitizers, which must see every block's lifetime.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int pool_classes = 0;
+#else
+constexpr int pool_classes = 4;  // blocks of 32, 48, 64 and 80 bytes
+#endif
+constexpr size_t pool_class_bytes = 16;
+constexpr size_t pool_limit = 1024;  // kept blocks per class
+
+struct free_block {
+  free_block *next;
+};
+struct record_pool {
+  std::array<free_block *, 4> head{};
+  std::array<size_t, 4> count{};
+};
+record_pool pool;
+
+// The class of a block for digits, or -1 when it is not pooled.
+int pool_class(size_t digits) {
+  size_t blocks = (sizeof(number_record) + digits + pool_class_bytes - 1) / pool_class_bytes;
+  int c = static_cast<int>(blocks) - 2;
+  return c < pool_classes ? (c < 0 ? 0 : c) : -1;
+}
+
+number_record *allocate_record(size_t digits) {
+  int c = pool_class(digits);
+  if (c >= 0 && pool.head[c] != nullptr) {
+    free_block *b = pool.head[c];
+    pool.head[c] = b->next;
+    --pool.count[c];
+    return reinterpret_cast<number_record *>(b);
+  }
+  size_t bytes = c >= 0 ? (static_cast<size_t>(c) + 2) * pool_class_bytes : sizeof(number_record) + digits;
+  return reinterpret_cast<number_record *>(num_alloc_bytes(bytes));
+}
+
+void release_record(number_record *r) {
+  int c = pool_class(static_cast<size_t>(r->length) + static_cast<size_t>(r->scale));
+  if (c >= 0 && pool.count[c] < pool_limit) {
+    auto *b = reinterpret_cast<free_block *>(r);
+    b->next = pool.head[c];
+    pool.head[c] = b;
+    ++pool.count[c];
+    return;
+  }
+  std::free(r);
+}
 }  // namespace
 
 const arbnum &num_zero = zero_constant;
@@ -49,8 +103,7 @@ unsigned char *num_alloc_bytes(size_t count) {
 arbnum num_new_wide(int64_t length, int64_t scale) {
   // Digit counts are 32-bit fields and positions are computed in 32 bits.
   if (length + scale > INT32_MAX - 16) out_of_memory();
-  auto *r = reinterpret_cast<number_record *>(
-      num_alloc_bytes(sizeof(number_record) + static_cast<size_t>(length + scale)));
+  number_record *r = allocate_record(static_cast<size_t>(length + scale));
   r->sign = sign_plus;
   r->length = static_cast<int32_t>(length);
   r->scale = static_cast<int32_t>(scale);
@@ -63,15 +116,7 @@ arbnum num_new(int32_t length, int32_t scale) {
   return num_new_wide(length, scale);
 }
 
-void num_free(arbnum *handle) {
-  number_record *r = std::exchange(handle->record, nullptr);
-  if (r != nullptr && --r->refs == 0) std::free(r);
-}
-
-arbnum num_copy(const arbnum &n) {
-  ++n.record->refs;
-  return arbnum::adopt(n.record);
-}
+void num_release(number_record *r) { release_record(r); }
 
 void num_init(arbnum *handle) {
   *handle = num_copy(num_zero);

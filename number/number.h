@@ -84,12 +84,22 @@ void num_init_constants();
 // the allocation fails.
 arbnum num_new(int32_t length, int32_t scale);
 
+// Releases a record whose last reference was dropped (num_free's slow path).
+void num_release(number_record *r);
+
 // Drops the reference *handle holds (releasing the record at refs 0) and
-// leaves the handle empty. An empty handle stays as it is.
-void num_free(arbnum *handle);
+// leaves the handle empty. An empty handle stays as it is. Inline: every
+// handle's destructor runs it.
+inline void num_free(arbnum *handle) {
+  number_record *r = std::exchange(handle->record, nullptr);
+  if (r != nullptr && --r->refs == 0) num_release(r);
+}
 
 // A second reference to n's record.
-arbnum num_copy(const arbnum &n);
+inline arbnum num_copy(const arbnum &n) {
+  ++n.record->refs;
+  return arbnum::adopt(n.record);
+}
 
 // Stores a new reference to num_zero in *handle, which must be empty.
 void num_init(arbnum *handle);
