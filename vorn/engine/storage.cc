@@ -224,6 +224,14 @@ void instance_pop(int32_t entry) {
   }
 }
 
+void report_type_mismatch(int32_t p) {
+  if (p < 0) {
+    report_named("Parameter type mismatch parameter %s.", array_names[-p]);
+  } else {
+    report_named("Parameter type mismatch, parameter %s.", variable_names[p]);
+  }
+}
+
 // Binds the value on top to variable parameter p.
 void bind_value(int32_t p) {
   variables[p].push_back(std::move(eval_stack.back().value));
@@ -231,12 +239,13 @@ void bind_value(int32_t p) {
 }
 
 // Binds the array named by the number on top to array parameter p (< 0),
-// sharing its tree. The number is read in decimal whatever ibase was.
+// sharing its tree. The number is read in decimal whatever ibase was; a
+// number that names no array is a mismatch.
 bool bind_array(int32_t p) {
   const eval_entry &top = eval_stack.back();
   int32_t k = top.array_number >= 0 ? top.array_number : num_to_int(top.value);
   if (k < 1 || k >= static_cast<int32_t>(arrays.size())) {
-    report_named("Parameter type mismatch parameter %s.", array_names[-p]);
+    report_type_mismatch(p);
     eval_pop();
     return false;
   }
@@ -252,12 +261,21 @@ bool bind_array(int32_t p) {
   return true;
 }
 
-void report_type_mismatch(int32_t p) {
-  if (p < 0) {
-    report_named("Parameter type mismatch parameter %s.", array_names[-p]);
+// Binds the argument on top for one kind character to parameter p; a pairing
+// of different kinds is reported and the argument dropped.
+bool bind_one(unsigned char kind, int32_t p) {
+  bool bound = false;
+  if (kind == ARGUMENT_VALUE && p > 0) {
+    bind_value(p);
+    bound = true;
+  } else if (kind == ARGUMENT_ARRAY && p < 0) {
+    bound = bind_array(p);
   } else {
-    report_named("Parameter type mismatch, parameter %s.", variable_names[p]);
+    report_type_mismatch(p);
+    eval_pop();
   }
+  if (bound) bound_params.push_back(p);
+  return bound;
 }
 
 void unbind_params() {
@@ -409,33 +427,16 @@ bool bind_arguments(int32_t f) {
   bool ok = true;
   size_t next = 0;
   bound_params.clear();
-  for (unsigned char kind = next_code_byte(); kind != CODE_END; kind = next_code_byte()) {
-    if (next == params.size()) {
-      runtime_error("Parameter number mismatch");
-      unbind_params();
-      return false;
-    }
-    int32_t p = params[next++];
+  unsigned char kind = next_code_byte();
+  for (; kind != CODE_END && next < params.size(); kind = next_code_byte()) {
     if (!eval_require(1)) {
       unbind_params();
       return false;
     }
-    if (kind == ARGUMENT_VALUE && p > 0) {
-      bind_value(p);
-      bound_params.push_back(p);
-    } else if (kind == ARGUMENT_ARRAY && p < 0) {
-      if (bind_array(p)) {
-        bound_params.push_back(p);
-      } else {
-        ok = false;
-      }
-    } else {
-      report_type_mismatch(p);
-      eval_pop();
-      ok = false;
-    }
+    ok = bind_one(kind, params[next++]) && ok;
   }
-  if (next < params.size()) {
+  // An argument without parameter ends the binding at once.
+  if (kind != CODE_END || next < params.size()) {
     runtime_error("Parameter number mismatch");
     ok = false;
   }

@@ -192,6 +192,8 @@ TEST(execute_call, binds_parameters_and_autos_dynamically) {
 TEST(execute_call, type_mismatch_of_an_array_parameter) {
   engine_test::run_result r = run_text("F1,-1.[0R]K5:C1,0:@r");
   EXPECT_EQ(r.err, "Runtime error (func=(main), adr=6): Parameter type mismatch parameter a.\n");
+  r = run_text("F1,-1.[0R]K99:C1,1:@r");  // a number that names no array
+  EXPECT_EQ(r.err, "Runtime error (func=(main), adr=7): Parameter type mismatch parameter a.\n");
 }
 
 TEST(execute_call, failed_binding_removes_only_its_own_instances) {
