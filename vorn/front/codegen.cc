@@ -4,6 +4,7 @@
 #include "vorn/front/codegen.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "vorn/engine/executor.h"
 #include "vorn/engine/loader.h"
@@ -77,6 +78,9 @@ void run_code() {
 
 void vorn_out_char(int c) {
   if (c == '\n') {
+    // Output that can no longer be written (a reader that went away) ends
+    // vorn, so that a program printing forever stops with its reader.
+    if (std::ferror(stdout)) std::exit(1);
     vorn_out_column = 0;
   } else if (vorn_out_column == OUT_LINE_MAX) {
     std::fputs("\\\n", stdout);
@@ -86,5 +90,14 @@ void vorn_out_char(int c) {
   }
   std::putchar(c);
 }
+
+#ifdef HARNESS_BUILD
+void reset_codegen_for_harness() {
+  compile_error_flag = false;
+  labels = label_state{};
+  buffer = code_buffer{};
+  vorn_out_column = 0;
+}
+#endif
 
 }  // namespace vorn::front

@@ -38,7 +38,14 @@ void generate(std::string_view text);
 void run_code();
 
 // Writes one character of program output to standard output, breaking a
-// line after 69 characters with a backslash and a newline.
+// line after 69 characters with a backslash and a newline. At a newline,
+// when standard output has failed, ends vorn with status 1.
 void vorn_out_char(int c);
+
+#ifdef HARNESS_BUILD
+// Fuzz harness builds only: the code buffer, labels and output column as
+// before start-up.
+void reset_codegen_for_harness();
+#endif
 
 }  // namespace vorn::front

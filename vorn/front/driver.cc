@@ -17,6 +17,8 @@
 #include "vorn/engine/storage.h"
 #include "vorn/front/codegen.h"
 #include "vorn/front/names.h"
+#include "vorn/front/parser.h"
+#include "vorn/front/scanner.h"
 #include "vorn/front/texts.h"
 
 namespace vorn::front {
@@ -131,6 +133,22 @@ void interrupt_notice(int signal_number) {
   (void)written;  // nothing to do about a failed notice
   std::signal(signal_number, interrupt_notice);
 }
+
+#ifdef HARNESS_BUILD
+void reset_for_harness() {
+  mode = mode_flags{};
+  line_count = 1;
+  current_input = nullptr;
+  reading_stdin = false;
+  inputs = input_list{};
+  optind = 0;  // the option parser starts afresh
+  init_names();
+  reset_scanner_for_harness();
+  reset_parser_for_harness();
+  reset_codegen_for_harness();
+  engine::reset_for_harness();
+}
+#endif
 
 }  // namespace vorn::front
 

@@ -52,4 +52,11 @@ void report_nonstandard(const char *format, ...) __attribute__((format(printf, 1
 // the interrupt handler between runs in interactive mode.
 void interrupt_notice(int signal_number);
 
+#ifdef HARNESS_BUILD
+// Fuzz harness builds only: puts the whole front end, and through
+// engine::reset_for_harness the engine, back to its state before start-up,
+// so that main can run again.
+void reset_for_harness();
+#endif
+
 }  // namespace vorn::front

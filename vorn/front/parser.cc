@@ -394,9 +394,14 @@ int parse_call(const std::string &name) {
     }
   }
   if (!expect(')')) return 0;
-  std::string call = "C" + std::to_string(lookup_name(name, kind_function));
-  if (!args.empty()) call += "," + argument_kinds(args);
-  generate(call + ":");
+  std::string call = "C";
+  call += std::to_string(lookup_name(name, kind_function));
+  if (!args.empty()) {
+    call += ',';
+    call += argument_kinds(args);
+  }
+  call += ':';
+  generate(call);
   return EXPR_PRINTS;
 }
 
@@ -786,7 +791,14 @@ void parse_function() {
   if (unwinding()) return;
   check_definition_lists(params, autos);
   int32_t f = lookup_name(name, kind_function_def);
-  generate("F" + std::to_string(f) + "," + name_list_text(params) + "." + name_list_text(autos) + "[");
+  std::string header = "F";
+  header += std::to_string(f);
+  header += ',';
+  header += name_list_text(params);
+  header += '.';
+  header += name_list_text(autos);
+  header += '[';
+  generate(header);
   int saved_counter = labels.counter;
   labels.counter = 1;
   parse_statement_list();
@@ -881,5 +893,9 @@ void parse_program() {
     if (parser.too_deep) abandon_line();
   }
 }
+
+#ifdef HARNESS_BUILD
+void reset_parser_for_harness() { parser = parser_state{}; }
+#endif
 
 }  // namespace vorn::front

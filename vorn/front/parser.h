@@ -9,4 +9,9 @@ namespace vorn::front {
 // banner and the welcome lines.
 void parse_program();
 
+#ifdef HARNESS_BUILD
+// Fuzz harness builds only: the parser's state as before start-up.
+void reset_parser_for_harness();
+#endif
+
 }  // namespace vorn::front

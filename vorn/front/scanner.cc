@@ -291,4 +291,8 @@ token next_token() {
   }
 }
 
+#ifdef HARNESS_BUILD
+void reset_scanner_for_harness() { in = input_buffer{}; }
+#endif
+
 }  // namespace vorn::front

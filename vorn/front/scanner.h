@@ -59,4 +59,9 @@ struct token {
 // time, so a token that a newline ends never waits for the next line.
 token next_token();
 
+#ifdef HARNESS_BUILD
+// Fuzz harness builds only: forgets the buffered input.
+void reset_scanner_for_harness();
+#endif
+
 }  // namespace vorn::front

@@ -220,9 +220,12 @@ TEST(driver, fixed_texts) {
 
 TEST(driver, name_limits_end_vorn) {
   std::string variables, arrays, functions;
-  for (int i = 0; i <= 32764; ++i) variables += "v" + std::to_string(i) + "\n";
-  for (int i = 0; i <= 32766; ++i) arrays += "a" + std::to_string(i) + "[0]\n";
-  for (int i = 0; i <= 32766; ++i) functions += "f" + std::to_string(i) + "()\n";
+  for (int i = 0; i <= 32766; ++i) {
+    const std::string n = std::to_string(i);
+    if (i <= 32764) variables.append("v").append(n).append("\n");
+    arrays.append("a").append(n).append("[0]\n");
+    functions.append("f").append(n).append("()\n");
+  }
   struct limit_case {
     const std::string &input;
     std::string err;
