@@ -242,6 +242,15 @@ TEST(driver, name_limits_end_vorn) {
   }
 }
 
+// With the broken pipe signal ignored, a program that prints forever ends
+// when its reader has gone.
+TEST(output, closed_output_ends_vorn) {
+  test_support::program_result r = test_support::run_program(
+      "/bin/sh", {"-c", "trap '' PIPE; echo 'while (1) 1' | " VORN_PATH " | head -n 1"}, "");
+  EXPECT_EQ(r.out, "1\n");
+  EXPECT_FALSE(r.timed_out);
+}
+
 TEST(output, program_lines_break_after_69_characters) {
   const std::string input = "\"" + std::string(75, 'x') + "\"\n";
   const std::string out = std::string(69, 'x') + "\\\n" + std::string(6, 'x');
