@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -38,6 +42,66 @@ limb_vector magnitude_limbs(const arbnum &n, size_t zeros = 0) {
   return digits_to_limbs(n.digits(), static_cast<size_t>(n->length) + n->scale, zeros);
 }
 
+#if defined(__x86_64__)
+// The chunk loop of digits_times_small on blocks of 32 digits where the
+// processor has AVX2: the digits are read as four 8-digit values and
+// written back by multiply-and-shift divisions on all lanes; the carry chain
+// stays scalar. Takes d[0..i), writes out[i - 32 ..) per block; returns the
+// digits left (fewer than 32). m below 10^8.
+bool use_avx2() {
+  static const bool supported = __builtin_cpu_supports("avx2");
+  return supported;
+}
+
+__attribute__((target("avx2"))) size_t times_small_blocks_avx2(const unsigned char *d, size_t i, uint64_t m,
+    unsigned char *out, uint64_t *q_prev_io, uint64_t *bit_io) {
+  constexpr uint64_t chunk = 100000000;
+  const __m256i w1 = _mm256_set1_epi16(0x010a);          // bytes 10, 1
+  const __m256i w2 = _mm256_set1_epi32(0x00010064);      // words 100, 1
+  const __m256i w3 = _mm256_set1_epi32(0x00012710);      // words 10000, 1
+  const __m256i mv = _mm256_set1_epi64x(static_cast<int64_t>(m));
+  const __m256i magic = _mm256_set1_epi64x(3518437209);  // /10^4: >> 45
+  const __m256i ten4 = _mm256_set1_epi64x(10000);
+  const __m256i m100 = _mm256_set1_epi16(5243), h100 = _mm256_set1_epi16(100);
+  const __m256i m10 = _mm256_set1_epi16(6554), h10 = _mm256_set1_epi16(10);
+  uint64_t q_prev = *q_prev_io, bit = *bit_io;
+  alignas(32) uint64_t t[4];
+  for (; i >= 32; i -= 32) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + i - 32));
+    __m256i b = _mm256_madd_epi16(_mm256_maddubs_epi16(v, w1), w2);   // 4-digit values
+    __m256i e = _mm256_madd_epi16(_mm256_packus_epi32(b, b), w3);     // [V0 V1 V0 V1 | V2 V3 V2 V3]
+    _mm256_store_si256(reinterpret_cast<__m256i *>(t), _mm256_mul_epu32(_mm256_shuffle_epi32(e, 0x50), mv));
+    uint64_t s[4];
+    for (int k = 3; k >= 0; --k) {  // least significant chunk first
+      uint64_t q = t[k] / chunk;
+      uint64_t x = t[k] - q * chunk + q_prev + bit;
+      bit = x >= chunk;
+      s[k] = bit ? x - chunk : x;
+      q_prev = q;
+    }
+    __m256i x = _mm256_set_epi64x(static_cast<int64_t>(s[3]), static_cast<int64_t>(s[2]),
+                                  static_cast<int64_t>(s[1]), static_cast<int64_t>(s[0]));
+    __m256i hi = _mm256_srli_epi64(_mm256_mul_epu32(x, magic), 45);
+    __m256i lo = _mm256_sub_epi64(x, _mm256_mul_epu32(hi, ten4));
+    __m256i y = _mm256_or_si256(hi, _mm256_slli_epi64(lo, 16));       // words hi, lo, 0, 0
+    __m256i q2 = _mm256_srli_epi16(_mm256_mulhi_epu16(y, m100), 3);
+    __m256i r2 = _mm256_sub_epi16(y, _mm256_mullo_epi16(q2, h100));
+    __m256i c = _mm256_unpacklo_epi64(_mm256_unpacklo_epi16(q2, r2), _mm256_unpackhi_epi16(q2, r2));
+    __m256i q3 = _mm256_mulhi_epu16(c, m10);
+    __m256i r3 = _mm256_sub_epi16(c, _mm256_mullo_epi16(q3, h10));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i - 32), _mm256_or_si256(q3, _mm256_slli_epi16(r3, 8)));
+  }
+  *q_prev_io = q_prev;
+  *bit_io = bit;
+  return i;
+}
+#else
+bool use_avx2() { return false; }
+size_t times_small_blocks_avx2(const unsigned char *, size_t i, uint64_t, unsigned char *, uint64_t *, uint64_t *) {
+  return i;
+}
+#endif
+
 // out[0..n + m_digits) := d[0..n) * m, for m below 10^9 with m_digits
 // digits, eight digits at a time from the least significant end. Each chunk
 // splits its own product t = q 10^8 + r without waiting for the previous
@@ -49,6 +113,7 @@ void digits_times_small(const unsigned char *d, size_t n, uint64_t m, size_t m_d
   size_t i = n;
   if (m < chunk) {
     uint64_t q_prev = 0, bit = 0;
+    if (use_avx2()) i = times_small_blocks_avx2(d, i, m, out + m_digits, &q_prev, &bit);
     for (; i >= 8; i -= 8) {
       uint64_t t = parse_eight(d + i - 8) * m;
       uint64_t q = t / chunk;
