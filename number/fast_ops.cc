@@ -50,7 +50,7 @@ limb_vector magnitude_limbs(const arbnum &n, size_t zeros = 0) {
 // digits left (fewer than 32). m below 10^8.
 bool use_avx2() {
   static const bool supported = __builtin_cpu_supports("avx2");
-  return supported;
+  return supported && vector_kernels;
 }
 
 __attribute__((target("avx2"))) size_t times_small_blocks_avx2(const unsigned char *d, size_t i, uint64_t m,

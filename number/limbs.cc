@@ -11,6 +11,8 @@ namespace number {
 
 const limb_radix decimal_radix = make_radix(decimal_limb_base);
 
+bool vector_kernels = true;
+
 #ifdef NUMBER_MIN_THRESHOLDS
 kernel_thresholds thresholds = minimum_thresholds;
 #else

@@ -71,6 +71,10 @@ struct kernel_thresholds {
   size_t digits_out = 1;         // digits from which num_out and num_from_digits use limbs
 };
 extern kernel_thresholds thresholds;
+
+// Whether the kernels may use the processor's vector instructions (AVX2)
+// where it has them; tests clear it to check the scalar code as well.
+extern bool vector_kernels;
 // The smallest values every algorithm is correct at.
 constexpr kernel_thresholds minimum_thresholds{
     .karatsuba = 2, .ntt = 2, .newton = 3, .radix_split = 2, .digits_multiply = 1,

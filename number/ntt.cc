@@ -253,7 +253,7 @@ __attribute__((target("avx2"))) void inverse_small_avx2(uint32_t *x, size_t n, c
 
 bool use_avx2() {
   static const bool supported = __builtin_cpu_supports("avx2");
-  return supported;
+  return supported && vector_kernels;
 }
 #else
 constexpr size_t lanes = 8;

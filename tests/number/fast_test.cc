@@ -146,6 +146,21 @@ TEST(multiply_fast, gives_the_plain_product) {
   }
 }
 
+TEST(multiply_fast, scalar_short_products_match) {
+  threshold_guard guard;
+  std::mt19937_64 rng(seed_for("short_products"));
+  for (int iter = 0; iter < 100; ++iter) {
+    arbnum a = make_number(random_number(&rng));
+    arbnum b = make_number(std::to_string(rng() % 100000000));
+    arbnum want, got;
+    multiply_plain(a, b, &want, 5);
+    vector_kernels = false;
+    multiply_fast(a, b, &got, 5);
+    vector_kernels = true;
+    ASSERT_EQ(record_text(got), record_text(want)) << record_text(a) << " * " << record_text(b);
+  }
+}
+
 TEST(divide_fast, gives_the_plain_quotient) {
   threshold_guard guard;
   std::mt19937_64 rng(seed_for("divide_fast"));

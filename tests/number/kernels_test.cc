@@ -80,6 +80,20 @@ TEST(limbs_multiply, every_algorithm_gives_the_schoolbook_product) {
   }
 }
 
+TEST(limbs_multiply, scalar_transform_gives_the_same_products) {
+  std::mt19937_64 rng(seed_for("scalar_transform"));
+  for (int iter = 0; iter < 100; ++iter) {
+    size_t na = 1 + rng() % 300, nb = 1 + rng() % 300;
+    limb_vector a = random_limbs(&rng, na, decimal_limb_base), b = random_limbs(&rng, nb, decimal_limb_base);
+    limb_vector want(na + nb), got(na + nb);
+    limbs_multiply_ntt(a.data(), na, b.data(), nb, want.data(), decimal_radix);
+    vector_kernels = false;
+    limbs_multiply_ntt(a.data(), na, b.data(), nb, got.data(), decimal_radix);
+    vector_kernels = true;
+    EXPECT_EQ(got, want) << na << "x" << nb;
+  }
+}
+
 // q v + r == u and r < v.
 void expect_division_identity(const limb_vector &u, const limb_vector &v, const limb_vector &q,
                               const limb_vector &r) {
