@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include "vorn/front/codegen.h"
 #include "vorn/front/driver.h"
@@ -13,6 +14,11 @@
 #include "vorn/front/parser.h"
 namespace f = vorn::front;
 static int yylex();
+// Token texts and lists live until the end, so that recovery leaks nothing.
+static std::deque<std::string> texts;
+static std::deque<vorn::front::name_list> lists;
+static vorn::front::name_list *new_list() { return &lists.emplace_back(); }
+static std::string *new_text(const std::string &text) { return &texts.emplace_back(text); }
 static void yyerror(const char *) { f::yyerror("parse error"); }
 static void emit(const char *format, ...) {
   char piece[256]; va_list v; va_start(v, format); std::vsnprintf(piece, sizeof piece, format, v); va_end(v);
@@ -100,15 +106,15 @@ function: T_Define T_NAME '(' opt_parameter_list ')' '{' T_NEWLINE opt_auto_defi
       f::generate("F" + std::to_string(fn) + "," + f::name_list_text(*$4) + "." + f::name_list_text(*$8) + "[");
       $<i_value>$ = f::labels.counter; f::labels.counter = 1; }
     statement_list '}' { f::generate("0R]"); f::labels.counter = $<i_value>9; } ;
-opt_parameter_list: %empty { $$ = new f::name_list; } | define_list ;
-opt_auto_define_list: %empty { $$ = new f::name_list; } | T_Auto define_list T_NEWLINE { $$ = $2; } | T_Auto define_list ';' { $$ = $2; } ;
-define_list: T_NAME { $$ = new f::name_list; $$->push_back(f::lookup_name(*$1, f::kind_variable)); }
-  | T_NAME '[' ']' { $$ = new f::name_list; $$->push_back(f::lookup_name(*$1, f::kind_array)); }
+opt_parameter_list: %empty { $$ = new_list(); } | define_list ;
+opt_auto_define_list: %empty { $$ = new_list(); } | T_Auto define_list T_NEWLINE { $$ = $2; } | T_Auto define_list ';' { $$ = $2; } ;
+define_list: T_NAME { $$ = new_list(); $$->push_back(f::lookup_name(*$1, f::kind_variable)); }
+  | T_NAME '[' ']' { $$ = new_list(); $$->push_back(f::lookup_name(*$1, f::kind_array)); }
   | define_list ',' T_NAME { $$ = $1; $$->push_back(f::lookup_name(*$3, f::kind_variable)); }
   | define_list ',' T_NAME '[' ']' { $$ = $1; $$->push_back(f::lookup_name(*$3, f::kind_array)); } ;
-opt_argument_list: %empty { $$ = new f::name_list; } | argument_list ;
-argument_list: expression { if ($1 & 2) f::report_nonstandard("comparison in argument"); $$ = new f::name_list; $$->push_back(0); }
-  | T_NAME '[' ']' { emit("K%d:", -f::lookup_name(*$1, f::kind_array)); $$ = new f::name_list; $$->push_back(1); }
+opt_argument_list: %empty { $$ = new_list(); } | argument_list ;
+argument_list: expression { if ($1 & 2) f::report_nonstandard("comparison in argument"); $$ = new_list(); $$->push_back(0); }
+  | T_NAME '[' ']' { emit("K%d:", -f::lookup_name(*$1, f::kind_array)); $$ = new_list(); $$->push_back(1); }
   | argument_list ',' expression { if ($3 & 2) f::report_nonstandard("comparison in argument"); $$ = $1; $$->push_back(0); }
   | argument_list ',' T_NAME '[' ']' { emit("K%d:", -f::lookup_name(*$3, f::kind_array)); $$ = $1; $$->push_back(1); } ;
 expression: named_expression { emit_load($1); $$ = 1; }
@@ -144,10 +150,10 @@ static int yylex() {
   switch (t.kind) {
     case f::TOKEN_END: return 0;
     case f::NEWLINE: return T_NEWLINE; case f::AND: return T_AND; case f::OR: return T_OR; case f::NOT: return T_NOT;
-    case f::STRING: yylval.s_value = new std::string(t.text_value); return T_STRING;
-    case f::NAME: yylval.s_value = new std::string(t.text_value); return T_NAME;
-    case f::NUMBER: yylval.s_value = new std::string(t.text_value); return T_NUMBER;
-    case f::REL_OP: yylval.s_value = new std::string(t.text_value); return T_REL_OP;
+    case f::STRING: yylval.s_value = new_text(t.text_value); return T_STRING;
+    case f::NAME: yylval.s_value = new_text(t.text_value); return T_NAME;
+    case f::NUMBER: yylval.s_value = new_text(t.text_value); return T_NUMBER;
+    case f::REL_OP: yylval.s_value = new_text(t.text_value); return T_REL_OP;
     case f::MUL_OP: yylval.c_value = t.char_value; return T_MUL_OP;
     case f::ASSIGN_OP: yylval.c_value = t.char_value; return T_ASSIGN_OP;
     case f::INCR_DECR: yylval.c_value = t.char_value; return T_INCR_DECR;
