@@ -24,18 +24,6 @@ namespace {
 constexpr char digit_chars[] = "0123456789ABCDEF";
 constexpr size_t short_multiplier_digits = 9;  // the operand fits below 10^9
 
-// floor(x / 10^digits) for decimal limbs.
-limb_vector drop_low_digits(const limb_vector &x, int64_t digits) {
-  size_t whole = static_cast<size_t>(digits / decimal_limb_digits);
-  if (whole >= x.size()) return {};
-  limb_vector y(x.begin() + static_cast<std::ptrdiff_t>(whole), x.end());
-  limb d = 1;
-  for (int64_t i = 0; i < digits % decimal_limb_digits; ++i) d *= 10;
-  limbs_div_small(y.data(), y.size(), d, y.data(), decimal_radix);
-  limbs_trim(&y);
-  return y;
-}
-
 // The digits of n from the first significant one: a zero-free start keeps
 // the limb counts of values below one small.
 limb_vector magnitude_limbs(const arbnum &n, size_t zeros = 0) {
@@ -187,8 +175,8 @@ void multiply_fast(const arbnum &a, const arbnum &b, arbnum *result, int32_t sca
   if (std::min(na, nb) <= static_cast<int64_t>(short_multiplier_digits)) {
     multiply_short(na >= nb ? a : b, na >= nb ? b : a, &product, full - kept);
   } else {
-    limb_vector p = drop_low_digits(limbs_product(magnitude_limbs(a), magnitude_limbs(b), decimal_radix),
-                                    full - kept);
+    limb_vector p = limbs_drop_digits(limbs_product(magnitude_limbs(a), magnitude_limbs(b), decimal_radix),
+                                      static_cast<size_t>(full - kept));
     limbs_to_digits(p.data(), p.size(), product.digits(),
                     static_cast<size_t>(product->length) + static_cast<size_t>(kept));
   }
@@ -207,7 +195,7 @@ int divide_fast(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale)
   while (bd[nb - 1 - zeros] == 0) ++zeros;
   limb_vector v = digits_to_limbs(bd, static_cast<size_t>(nb - zeros));
   int64_t shift = static_cast<int64_t>(b->scale) + scale - a->scale - zeros;
-  limb_vector u = shift >= 0 ? magnitude_limbs(a, static_cast<size_t>(shift)) : drop_low_digits(magnitude_limbs(a), -shift);
+  limb_vector u = shift >= 0 ? magnitude_limbs(a, static_cast<size_t>(shift)) : limbs_drop_digits(magnitude_limbs(a), static_cast<size_t>(-shift));
   limb_vector q;
   if (limbs_compare(u.data(), u.size(), v.data(), v.size()) >= 0) {
     q.resize(u.size() - v.size() + 1);

@@ -161,6 +161,9 @@ void limbs_divide_newton(const limb *u, size_t m, const limb *v, size_t n, limb 
 // The value of src[0..n) (limbs in base from) as trimmed limbs in base to.
 limb_vector limbs_convert(const limb *src, size_t n, const limb_radix &from, const limb_radix &to);
 
+// floor(x / 10^digits) for trimmed decimal limbs x, trimmed.
+limb_vector limbs_drop_digits(const limb_vector &x, size_t digits);
+
 // base to the power e as trimmed decimal limbs.
 limb_vector limbs_power(uint32_t base, uint64_t e);
 

@@ -68,18 +68,6 @@ limb_vector convert_split(const limb *src, size_t n, const limb_radix &from, con
   return x;
 }
 
-// floor(x / 10^digits) for decimal limbs.
-limb_vector shift_down_digits(const limb_vector &x, size_t digits) {
-  size_t drop = digits / decimal_limb_digits;
-  if (drop >= x.size()) return {};
-  limb_vector y(x.begin() + drop, x.end());
-  limb d = 1;
-  for (size_t i = 0; i < digits % decimal_limb_digits; ++i) d *= 10;
-  limbs_div_small(y.data(), y.size(), d, y.data(), decimal_radix);
-  limbs_trim(&y);
-  return y;
-}
-
 // The digits of x (trimmed limbs in base p.value) in base, most significant
 // first, without leading zeros.
 std::vector<uint32_t> expand_limbs(const limb_vector &x, uint32_t base, limb_power p) {
@@ -125,6 +113,17 @@ limb_vector limbs_power(uint32_t base, uint64_t e) {
   return r;
 }
 
+limb_vector limbs_drop_digits(const limb_vector &x, size_t digits) {
+  size_t drop = digits / decimal_limb_digits;
+  if (drop >= x.size()) return {};
+  limb_vector y(x.begin() + drop, x.end());
+  limb d = 1;
+  for (size_t i = 0; i < digits % decimal_limb_digits; ++i) d *= 10;
+  limbs_div_small(y.data(), y.size(), d, y.data(), decimal_radix);
+  limbs_trim(&y);
+  return y;
+}
+
 std::vector<uint32_t> integer_to_base(const unsigned char *digits, size_t count, uint32_t base) {
   return limbs_to_base(digits_to_limbs(digits, count), base);
 }
@@ -137,7 +136,7 @@ std::vector<uint32_t> fraction_to_base(const unsigned char *digits, size_t scale
   if (base >= decimal_limb_base) b.push_back(base / decimal_limb_base);
   for (;;) {
     p = limbs_power(base, m);
-    limb_vector hi = shift_down_digits(p, scale);  // floor(base^m / 10^scale)
+    limb_vector hi = limbs_drop_digits(p, scale);  // floor(base^m / 10^scale)
     if (hi.empty()) {
       ++m;  // base^m < 10^scale
     } else if (m > 1 && limbs_compare(hi.data(), hi.size(), b.data(), b.size()) >= 0) {
@@ -147,7 +146,7 @@ std::vector<uint32_t> fraction_to_base(const unsigned char *digits, size_t scale
     }
   }
   // The fraction's digits are floor(f base^m) written with m digits.
-  limb_vector y = shift_down_digits(limbs_product(digits_to_limbs(digits, scale), p, decimal_radix), scale);
+  limb_vector y = limbs_drop_digits(limbs_product(digits_to_limbs(digits, scale), p, decimal_radix), scale);
   std::vector<uint32_t> out = limbs_to_base(y, base);
   out.insert(out.begin(), m - out.size(), 0);
   return out;
