@@ -25,4 +25,10 @@ value array_get(unsigned char r, int32_t index) {
   return copy_value(found->second);
 }
 
+#ifdef HARNESS_BUILD
+void reset_arrays_for_harness() {
+  for (std::map<int32_t, value> &a : arrays) a.clear();
+}
+#endif
+
 }  // namespace pilk

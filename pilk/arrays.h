@@ -16,4 +16,9 @@ void array_put(unsigned char r, int32_t index, value v);
 // number 0 when nothing is stored there.
 value array_get(unsigned char r, int32_t index);
 
+#ifdef HARNESS_BUILD
+// Fuzz harness builds only: empties every array.
+void reset_arrays_for_harness();
+#endif
+
 }  // namespace pilk

@@ -257,6 +257,9 @@ command_result register_command(int ch, int next) {
 // Carries out the command ch, with next the lookahead (-1 at the end of the
 // source). A string the command runs is left in started_text.
 command_result do_command(int ch, int next) {
+#ifdef HARNESS_BUILD
+  harness_step();
+#endif
   switch (ch) {
     case ' ': case '\t': case '\n':
       return CMD_OK;
@@ -502,5 +505,23 @@ int execute_stream() {
   }
   return 0;
 }
+
+#ifdef HARNESS_BUILD
+void reset_for_harness() {
+  quit_levels = 0;
+  quit_from_Q = false;
+  input_line_consumed = false;
+  started_text = string_ref{};
+  started_line_flag = false;
+  frames.clear();
+  held_count = 0;
+  source_pos = source_end = nullptr;
+  reset_values_for_harness();
+  reset_arrays_for_harness();
+  ibase = obase = 10;
+  scale = 0;
+  out_column = 0;
+}
+#endif
 
 }  // namespace pilk

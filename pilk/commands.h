@@ -9,4 +9,14 @@ namespace pilk {
 // "unexpected EOF" message.
 int execute_stream();
 
+#ifdef HARNESS_BUILD
+// Fuzz harness builds only: puts the evaluator, the stacks, registers,
+// arrays and settings back to their state before start-up, wherever the last
+// input stopped.
+void reset_for_harness();
+// Fuzz harness builds only: defined by the harness, called before every
+// command, so that it can cap the commands an input may use.
+void harness_step();
+#endif
+
 }  // namespace pilk

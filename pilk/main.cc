@@ -46,5 +46,8 @@ int main(int argc, char **argv) {
   std::set_new_handler(number::out_of_memory);
   pilk::pilk_math_init();
   pilk::execute_stream();
+  // The output still buffered may fail to arrive, too.
+  std::fflush(stdout);
+  pilk::stop_if_output_failed();
   return 0;
 }

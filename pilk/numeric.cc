@@ -207,14 +207,17 @@ void pilk_print_num(const arbnum &n, int32_t base, bool newline) {
 }
 
 // One thread writes standard output, so the unlocked calls are safe; a
-// number of a million digits passes here a million times.
+// number of a million digits passes here a million times. A failed write
+// is looked for once a line.
 void pilk_out_char(int c) {
   if (c == '\n') {
     out_column = 0;
+    stop_if_output_failed();
   } else if (out_column == line_width) {
     putc_unlocked('\\', stdout);
     putc_unlocked('\n', stdout);
     out_column = 1;
+    stop_if_output_failed();
   } else {
     ++out_column;
   }

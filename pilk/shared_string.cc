@@ -76,6 +76,7 @@ void string_print(const string_ref &s, bool newline) {
   if (shown == std::string_view::npos) shown = text.size();
   std::fwrite(text.data(), 1, shown, stdout);
   if (newline) std::putchar('\n');
+  stop_if_output_failed();
 }
 
 }  // namespace pilk

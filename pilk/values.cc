@@ -89,6 +89,13 @@ void stack_print_all(int32_t base) {
   for (auto v = main_stack.rbegin(); v != main_stack.rend(); ++v) print_value(*v, base);
 }
 
+#ifdef HARNESS_BUILD
+void reset_values_for_harness() {
+  main_stack.clear();
+  for (std::vector<value> &r : registers) r.clear();
+}
+#endif
+
 void register_push(unsigned char r, value v) { registers[r].push_back(std::move(v)); }
 
 bool register_pop(unsigned char r, value *out) {
@@ -144,6 +151,10 @@ void *must_alloc(std::size_t size) {
   void *p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) out_of_memory();
   return p;
+}
+
+void stop_if_output_failed() {
+  if (std::ferror(stdout)) std::exit(1);
 }
 
 void print_register_name(std::FILE *stream, int r, const char *suffix) {

@@ -59,6 +59,11 @@ void stack_push(value v);
 const value *stack_top();
 
 void stack_clear();
+
+#ifdef HARNESS_BUILD
+// Fuzz harness builds only: empties the main stack and every register.
+void reset_values_for_harness();
+#endif
 std::size_t stack_depth();
 
 // print_value of every value from the top down; the stack is unchanged.
@@ -104,6 +109,11 @@ void apply_arithmetic(arithmetic_op op, int32_t scale);
 // allocation ends the program through out_of_memory (declared by the number
 // library, defined here: "out of memory" and exit status 1).
 void *must_alloc(std::size_t size);
+
+// Ends pilk, quietly and with exit status 1, once a write to standard
+// output has failed (a closed pipe, a full disk): nothing reads what it
+// would go on printing.
+void stop_if_output_failed();
 
 // Writes byte r as a register name ('a' (0141) for a printable byte, 012 for
 // others) to stream, then suffix.
