@@ -90,12 +90,13 @@ size_t times_small_blocks_avx2(const unsigned char *, size_t i, uint64_t, unsign
 }
 #endif
 
-// out[0..n + m_digits) := d[0..n) * m, for m below 10^9 with m_digits
-// digits, eight digits at a time from the least significant end. Each chunk
+// out[skip..n + m_digits) := d[0..n) * m, for m below 10^9 with m_digits
+// digits, whose first skip digits (0 or 1) are known to be zero; eight digits at a time from the least significant end. Each chunk
 // splits its own product t = q 10^8 + r without waiting for the previous
 // one; for m below 10^8, r + the previous q + a carry bit stays below
 // 2 10^8, so only that bit runs from chunk to chunk.
-void digits_times_small(const unsigned char *d, size_t n, uint64_t m, size_t m_digits, unsigned char *out) {
+void digits_times_small(const unsigned char *d, size_t n, uint64_t m, size_t m_digits, size_t skip,
+                        unsigned char *out) {
   constexpr uint64_t chunk = 100000000;
   uint64_t carry = 0;  // what passes into the next chunk
   size_t i = n;
@@ -121,26 +122,44 @@ void digits_times_small(const unsigned char *d, size_t n, uint64_t m, size_t m_d
   uint64_t top = 0;
   for (size_t k = 0; k < i; ++k) top = top * 10 + d[k];
   carry += top * m;  // below 10^16
-  for (size_t k = i + m_digits; k-- > 0;) {
+  for (size_t k = i + m_digits; k-- > skip;) {
     out[k] = static_cast<unsigned char>(carry % 10);
     carry /= 10;
   }
 }
 
-// The product by an operand of at most 9 digits: the full product's digits,
-// of which the record keeps the leading ones.
-void multiply_short(const arbnum &big, const arbnum &small, arbnum *product, int64_t dropped) {
+// Whether d[0..n) * m, written with n + m_digits digits, surely starts with
+// a zero: the leading digits of d plus one, times m, stay below the power of
+// ten that the first digit place stands for.
+bool short_product_starts_with_zero(const unsigned char *d, size_t n, uint64_t m, size_t m_digits) {
+  size_t k = std::min<size_t>(n, 9);
+  uint64_t lead = 0;
+  for (size_t i = 0; i < k; ++i) lead = lead * 10 + d[i];
+  uint64_t limit = 1;
+  for (size_t i = 1; i < k + m_digits; ++i) limit *= 10;
+  return (lead + 1) * m <= limit;
+}
+
+// The product record of big and an operand of at most 9 digits: the full
+// product's digits, of which it keeps all but the dropped lowest ones. A
+// surely zero first digit is left out of the record, so it need not be
+// stripped (moved) afterwards.
+arbnum multiply_short(const arbnum &big, const arbnum &small, int64_t length, int64_t kept, int64_t dropped) {
   size_t nb = static_cast<size_t>(big->length) + big->scale;
   size_t ns = static_cast<size_t>(small->length) + small->scale;
   uint64_t m = 0;
   for (size_t k = 0; k < ns; ++k) m = m * 10 + small.digits()[k];
-  if (dropped == 0) {
-    digits_times_small(big.digits(), nb, m, ns, (*product).digits());
-    return;
+  if (dropped > 0) {
+    arbnum product = num_new_wide(length, kept);
+    std::vector<unsigned char> full(nb + ns);
+    digits_times_small(big.digits(), nb, m, ns, 0, full.data());
+    std::copy(full.begin(), full.end() - dropped, product.digits());
+    return product;
   }
-  std::vector<unsigned char> full(nb + ns);
-  digits_times_small(big.digits(), nb, m, ns, full.data());
-  std::copy(full.begin(), full.end() - dropped, (*product).digits());
+  size_t skip = length > 1 && short_product_starts_with_zero(big.digits(), nb, m, ns) ? 1 : 0;
+  arbnum product = num_new_wide(length - static_cast<int64_t>(skip), kept);
+  digits_times_small(big.digits(), nb, m, ns, skip, product.digits() - skip);
+  return product;
 }
 
 void out_digit(uint32_t digit, int32_t base, int width, bool leading_space, out_char_fn out_char) {
@@ -170,11 +189,13 @@ void multiply_fast(const arbnum &a, const arbnum &b, arbnum *result, int32_t sca
   int64_t full = static_cast<int64_t>(a->scale) + b->scale;
   int64_t wanted = std::max({scale, a->scale, b->scale});
   int64_t kept = std::min(full, wanted);
-  arbnum product = num_new_wide(static_cast<int64_t>(a->length) + b->length, kept);
+  int64_t length = static_cast<int64_t>(a->length) + b->length;
   int64_t na = static_cast<int64_t>(a->length) + a->scale, nb = static_cast<int64_t>(b->length) + b->scale;
+  arbnum product;
   if (std::min(na, nb) <= static_cast<int64_t>(short_multiplier_digits)) {
-    multiply_short(na >= nb ? a : b, na >= nb ? b : a, &product, full - kept);
+    product = multiply_short(na >= nb ? a : b, na >= nb ? b : a, length, kept, full - kept);
   } else {
+    product = num_new_wide(length, kept);
     limb_vector p = limbs_drop_digits(limbs_product(magnitude_limbs(a), magnitude_limbs(b), decimal_radix),
                                       static_cast<size_t>(full - kept));
     limbs_to_digits(p.data(), p.size(), product.digits(),
