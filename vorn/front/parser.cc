@@ -422,6 +422,8 @@ int parse_read() {
   return EXPR_PRINTS;
 }
 
+// expression: NUMBER | ( expression ) | NAME ... | Length ( expression )
+//   | Sqrt ( expression ) | Scale ( expression ) | Read ( ) | named_expression ...
 int parse_primary() {
   switch (peek()) {
     case NUMBER:
@@ -460,6 +462,7 @@ int parse_primary() {
   }
 }
 
+// expression: - expression | NOT expression | INCR_DECR named_expression | ...
 int parse_unary() {
   switch (peek()) {
     case '-': {
@@ -633,6 +636,8 @@ void parse_block() {
   if (!unwinding()) shift();  // the "}"
 }
 
+// statement: Warranty | Limits | STRING | Break | Continue | Quit | Halt
+//   | Return ... | For ... | If ... | While ... | Print ... | { ... } | expression
 void parse_statement() {
   nesting_guard guard;
   if (!guard.ok) return;
