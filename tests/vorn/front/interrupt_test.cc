@@ -1,5 +1,5 @@
-// The interrupt notice between runs in interactive mode: vorn is started
-// on pipes, interrupted once it waits for input, and then goes on.
+// Interactive mode on pipes: the interrupt notice between runs, and each
+// line run as soon as it has been read.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +16,10 @@ std::string read_until(int fd, const std::string &tail) {
   char c;
   while (!text.ends_with(tail) && read(fd, &c, 1) == 1) text.push_back(c);
   return text;
+}
+
+bool send(int fd, const std::string &text) {
+  return write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 TEST(interrupt, notice_between_runs_and_vorn_goes_on) {
@@ -40,9 +44,14 @@ TEST(interrupt, notice_between_runs_and_vorn_goes_on) {
   EXPECT_EQ(read_until(from_vorn[0], "exit.\n"), "\n(interrupt) use quit to exit.\n");
   kill(pid, SIGINT);  // the handler is installed again
   EXPECT_EQ(read_until(from_vorn[0], "exit.\n"), "\n(interrupt) use quit to exit.\n");
-  ASSERT_EQ(write(to_vorn[1], "1 + 1\n", 6), 6);
+  // A line runs as soon as it is read, before the next one arrives.
+  ASSERT_TRUE(send(to_vorn[1], "1 + 1\n"));
+  EXPECT_EQ(read_until(from_vorn[0], "2\n"), "2\n");
+  ASSERT_TRUE(send(to_vorn[1], "define f() {\n"));
+  ASSERT_TRUE(send(to_vorn[1], "return (3)\n}\nf()\n"));
+  EXPECT_EQ(read_until(from_vorn[0], "3\n"), "3\n");
   close(to_vorn[1]);
-  EXPECT_EQ(read_until(from_vorn[0], "\x04"), "2\n");
+  EXPECT_EQ(read_until(from_vorn[0], "\x04"), "");
   close(from_vorn[0]);
   int status = 0;
   waitpid(pid, &status, 0);
