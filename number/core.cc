@@ -36,8 +36,17 @@ bool any_nonzero(const unsigned char *d, int32_t count) {
 // numbers do not go to the allocator for every result; each record is still
 // one block. A record's class follows from its digit count, which only
 // shrinks after it is made, so a block never lands in a class larger than
-// itself. Off under the sanitizers, which must see every block's lifetime.
+// itself. Off under AddressSanitizer (gcc's and clang's spelling) and with
+// NUMBER_NO_POOL (for memory checkers), which must see every block's
+// lifetime.
 #if defined(__SANITIZE_ADDRESS__)
+#define NUMBER_NO_POOL 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NUMBER_NO_POOL 1
+#endif
+#endif
+#ifdef NUMBER_NO_POOL
 constexpr int pool_classes = 0;
 #else
 constexpr int pool_classes = 4;  // blocks of 32, 48, 64 and 80 bytes
