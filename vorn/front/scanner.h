@@ -7,11 +7,12 @@
 
 namespace vorn::front {
 
-// Token kinds. A one-character token (+ - ; ( ) { } [ ] , ^) is its own
-// character; the others follow.
+// Token kinds, which are the grammar's token codes. A one-character token
+// (+ - ; ( ) { } [ ] , ^) is its own character; the others follow from 258,
+// in the order the grammar declares them (256 and 257 are its own).
 enum token_kind : int {
   TOKEN_END = 0,  // the end of the last input
-  NEWLINE = 256,
+  NEWLINE = 258,
   AND,        // &&
   OR,         // two vertical bars
   NOT,        // !
