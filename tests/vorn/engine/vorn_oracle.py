@@ -113,7 +113,7 @@ def one_run(rng):
 
 def main():
     vorn = sys.argv[1]
-    seed = int(sys.argv[2]) if len(sys.argv) > 2 else random.randrange(1 << 30)
+    seed = int(sys.argv[2]) if len(sys.argv) > 2 else 20261222  # fixed, so a failure repeats; pass a seed to explore
     print("seed", seed)
     rng = random.Random(seed)
     failures = 0
