@@ -104,6 +104,10 @@ def pi_vorn():
     return out.result()
 
 
+def pi_pilk():
+    return pi_vorn()
+
+
 def e_pilk():
     out = Writer()
     out.text(number_text(truncated_constant(lambda: mpmath.e, 100), 100) + "\n")
@@ -213,6 +217,7 @@ def cfrac_vorn():
 
 EXAMPLES = {
     "pi.vorn": pi_vorn,
+    "pi.pilk": pi_pilk,
     "e.pilk": e_pilk,
     "primes.vorn": primes_vorn,
     "primes.pilk": primes_pilk,
