@@ -106,7 +106,9 @@ limb_vector limbs_power(uint32_t base, uint64_t e) {
   limb_vector b{base % decimal_limb_base};
   if (base >= decimal_limb_base) b.push_back(base / decimal_limb_base);
   limb_vector r{1};
-  for (int bit = 63; bit >= 0; --bit) {
+  if (e == 0) return r;
+  // From the highest set bit: the squarings of 1 above it cost a product each.
+  for (int bit = 63 - __builtin_clzll(e); bit >= 0; --bit) {
     r = limbs_product(r, r, decimal_radix);
     if ((e >> bit) & 1) r = limbs_product(r, b, decimal_radix);
   }

@@ -104,6 +104,10 @@ def pi_vorn():
     return out.result()
 
 
+def pi_pilk():
+    return pi_vorn()
+
+
 def e_pilk():
     out = Writer()
     out.text(number_text(truncated_constant(lambda: mpmath.e, 100), 100) + "\n")
@@ -134,16 +138,26 @@ def primes_pilk():
     return out.result()
 
 
-def base_vorn():
+def base_table(label):
+    """The base converter's table; label writes the texts around the numbers."""
     out = Writer()
     rows = [("decimal  ", 10), ("binary   ", 2), ("octal    ", 8),
             ("hex      ", 16), ("base 60 ", 60)]
     for value, scale in [(255, 0), (3661, 0), (Fraction(-1275, 100), 2), (2**56, 0)]:
-        for label, base in rows:
-            out.text(label + number_text(value, scale, base) + "\n")
-        out.text("\n")
+        for name, base in rows:
+            label(out, name)
+            out.text(number_text(value, scale, base) + "\n")
+        label(out, "\n")
     out.text("65535\n")
     return out.result()
+
+
+def base_vorn():
+    return base_table(Writer.text)
+
+
+def base_pilk():
+    return base_table(Writer.raw)  # pilk's strings do not move the column
 
 
 def loan_vorn():
@@ -213,10 +227,12 @@ def cfrac_vorn():
 
 EXAMPLES = {
     "pi.vorn": pi_vorn,
+    "pi.pilk": pi_pilk,
     "e.pilk": e_pilk,
     "primes.vorn": primes_vorn,
     "primes.pilk": primes_pilk,
     "base.vorn": base_vorn,
+    "base.pilk": base_pilk,
     "loan.vorn": loan_vorn,
     "cfrac.vorn": cfrac_vorn,
 }

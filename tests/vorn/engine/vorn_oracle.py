@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Differential test of vorn's arithmetic against Python's decimal module.
+"""Differential test of vorn's arithmetic against an exact model.
 
 Random expressions over random constants, each run with a random scale,
 input base and output base, go through the built vorn (its path is the first
 argument); every printed line must match what the number library's rules
-give, computed with decimal by the models of tests/oracle/number_oracle.py:
+give, computed by the exact model of tests/support/arith_model.py:
 constants converted in the input base, the scale rules of each operation,
 output in the output base and lines broken after 69 characters. Usage:
 vorn_oracle.py VORN [SEED]
@@ -14,12 +14,11 @@ import os
 import random
 import subprocess
 import sys
-from decimal import Decimal
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "oracle"))
-import number_oracle as model  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import arith_model as model  # noqa: E402
 
-DIGITS = "0123456789ABCDEF"
+DIGITS = model.DIGITS
 RUNS = 60
 EXPRESSIONS_PER_RUN = 40
 
@@ -34,14 +33,14 @@ def constant(rng, base):
     text = "".join(DIGITS[d] for d in whole) + ("." + "".join(DIGITS[d] for d in frac) if frac else "")
     if text in ("", "."):
         text, whole, frac = "0", [], []
-    value = model.Num(Decimal(0), 0)
+    value = model.ZERO
     for d in whole:
-        value = model.add(model.mul(value, model.Num(Decimal(base), 0), 0), model.Num(Decimal(d), 0))
+        value = model.add(model.mul(value, model.Num(base), 0), model.Num(d))
     if frac:
         f = 0
         for d in frac:
             f = f * base + d
-        q = model.div(model.Num(Decimal(f), 0), model.Num(Decimal(base ** len(frac)), 0), len(frac))
+        q = model.div(model.Num(f), model.Num(base ** len(frac)), len(frac))
         value = model.add(value, q)
     return text, value
 
@@ -57,7 +56,7 @@ def expression(rng, base, scale, depth):
     divide by zero or take the root of a negative number."""
     if depth == 0 or rng.random() < 0.3:
         text, value = constant(rng, base)
-        if rng.random() < 0.3 and value.value != 0:
+        if rng.random() < 0.3 and value.v != 0:
             return "-" + text, model.sub(model.ZERO, value)
         return text, value
     op = rng.choice("+-*/%^s")
@@ -65,23 +64,25 @@ def expression(rng, base, scale, depth):
     if a is None:
         return None
     if op == "s":
-        if a[1].value < 0:
+        if a[1].v < 0:
             return None
-        return "sqrt(%s)" % a[0], model.sqrt(a[1], scale)
+        return "sqrt(%s)" % a[0], model.sqrt(a[1], scale, model.keep_smaller)
     if op == "^":
-        if len(model.digits_of(a[1])[1]) > 40:
+        if model.length(a[1]) + a[1].sc > 40:
             return None  # keep powers small
         text, e = exponent(rng)
-        if a[1].value == 0 and e < 0:
+        if a[1].v == 0 and e < 0:
             return None
-        power = model.raise_(a[1], e, scale)
-        # A power cut to zero cannot be inverted: the result stays zero.
-        return "(%s)^(%s)" % (a[0], text), power if power is not None else model.ZERO
+        try:
+            power = model.power(a[1], e, scale)
+        except ZeroDivisionError:
+            power = model.ZERO  # a power cut to zero cannot be inverted: it stays zero
+        return "(%s)^(%s)" % (a[0], text), power
     b = expression(rng, base, scale, depth - 1)
     if b is None:
         return None
     x, y = a[1], b[1]
-    if op in "/%" and y.value == 0:
+    if op in "/%" and y.v == 0:
         return None
     value = {
         "+": lambda: model.add(x, y),
@@ -91,22 +92,6 @@ def expression(rng, base, scale, depth):
         "%": lambda: model.mod(x, y, scale),
     }[op]()
     return "(%s)%s(%s)" % (a[0], op, b[0]), value
-
-
-def wrapped(text):
-    """The text as vorn's writer breaks it: a backslash and a newline after
-    69 characters of a line."""
-    out, column = [], 0
-    for ch in text:
-        if ch == "\n":
-            column = 0
-        elif column == 69:
-            out.append("\\\n")
-            column = 1
-        else:
-            column += 1
-        out.append(ch)
-    return "".join(out)
 
 
 def one_run(rng):
@@ -122,13 +107,13 @@ def one_run(rng):
         expected.append(model.out(e[1], obase) + "\n")
     # The settings are written in decimal while ibase is still ten.
     program = "obase=%d\nscale=%d\nibase=%d\n%s\n" % (obase, scale, ibase, "\n".join(lines))
-    want = wrapped("".join(expected))
+    want = model.wrap("".join(expected))
     return program, want, (scale, ibase, obase)
 
 
 def main():
     vorn = sys.argv[1]
-    seed = int(sys.argv[2]) if len(sys.argv) > 2 else random.randrange(1 << 30)
+    seed = int(sys.argv[2]) if len(sys.argv) > 2 else 20261222  # fixed, so a failure repeats; pass a seed to explore
     print("seed", seed)
     rng = random.Random(seed)
     failures = 0

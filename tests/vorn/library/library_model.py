@@ -4,163 +4,28 @@ It computes e, l, s, c, a and j step by step as the library is meant to,
 with the calculator's own arithmetic rules (every product, quotient, power
 and square root truncated at the scale in force, the square root by the
 same Newton iteration), so that its printed results must match vorn -l
-digit for digit. It is written from the description of the algorithms,
-not from the library's code, so a slip in either shows as a mismatch.
+digit for digit. The series are written from the description of the
+algorithms, not from the library's code, so a slip in either shows as a
+mismatch; the arithmetic is the shared model of tests/support/arith_model.py.
 """
 
+import os
+import sys
 
-class Num:
-    """A decimal number v / 10**sc with its own count sc of fraction digits."""
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from arith_model import (  # noqa: E402
+    ONE, Num, Unsettled, add, cmp, div, integer_part, mod, mul, parse, power, sqrt, sub)
 
-    __slots__ = ("v", "sc")
-
-    def __init__(self, v, sc=0):
-        self.v = v
-        self.sc = sc
-
-    def length(self):
-        """Count of integer digits, at least 1."""
-        return max(1, len(str(abs(self.v) // 10 ** self.sc)))
-
-    def __str__(self):
-        if self.v == 0:
-            return "0"
-        sign = "-" if self.v < 0 else ""
-        digits = str(abs(self.v)).rjust(self.sc + 1, "0")
-        integer, fraction = digits[: len(digits) - self.sc], digits[len(digits) - self.sc :]
-        integer = "" if integer == "0" else integer
-        return sign + integer + ("." + fraction if self.sc else "")
-
-
-class NonTermination(Exception):
-    """The square root's iteration alternates for ever; the result is
-    whatever the implementation chose, so the model gives none."""
-
-
-def parse(text):
-    text = text.strip()
-    neg = text.startswith("-")
-    text = text.lstrip("-")
-    integer, _, fraction = text.partition(".")
-    v = int((integer or "0") + fraction)
-    return Num(-v if neg else v, len(fraction))
-
-
-def _aligned(a, b):
-    sc = max(a.sc, b.sc)
-    return a.v * 10 ** (sc - a.sc), b.v * 10 ** (sc - b.sc), sc
-
-
-def cmp(a, b):
-    x, y, _ = _aligned(a, b)
-    return (x > y) - (x < y)
-
-
-def _trunc_div(p, q):
-    """Integer quotient truncated towards zero."""
-    r = abs(p) // abs(q)
-    return r if (p < 0) == (q < 0) else -r
-
-
-def add(a, b):
-    x, y, sc = _aligned(a, b)
-    # Exact cancellation yields the zero of scale 0, whatever the operands.
-    if (a.v < 0) != (b.v < 0) and x == -y:
-        return Num(0)
-    return Num(x + y, sc)
-
-
-def sub(a, b):
-    x, y, sc = _aligned(a, b)
-    if (a.v < 0) == (b.v < 0) and x == y:
-        return Num(0)
-    return Num(x - y, sc)
+# The square root's iteration alternates for ever; the result is whatever
+# the implementation chose, so the model gives none.
+NonTermination = Unsettled
 
 
 def neg(a):
     return sub(Num(0), a)
 
 
-def mul(a, b, s):
-    full = a.sc + b.sc
-    p = min(full, max(s, a.sc, b.sc))
-    return Num(_trunc_div(a.v * b.v, 10 ** (full - p)), p)
-
-
-def div(a, b, s):
-    if b.v == 0:
-        raise ZeroDivisionError
-    return Num(_trunc_div(a.v * 10 ** (b.sc + s), b.v * 10 ** a.sc), s)
-
-
-def mod(a, b, s):
-    r = max(a.sc, b.sc + s)
-    return sub(a, mul(div(a, b, s), b, r))
-
-
-def to_int(a):
-    """The integer part, as a scale assignment keeps it."""
-    return _trunc_div(a.v, 10 ** a.sc)
-
-
-def power(a, b, s):
-    e = to_int(b)
-    if e == 0:
-        return Num(1)
-    negative = e < 0
-    e = abs(e)
-    r = s if negative else min(a.sc * e, max(s, a.sc))
-    p = a
-    while e % 2 == 0:
-        p = mul(p, p, r)
-        e //= 2
-    t = p
-    e //= 2
-    while e > 0:
-        p = mul(p, p, r)
-        if e % 2:
-            t = mul(t, p, r)
-        e //= 2
-    return div(Num(1), t, r) if negative else t
-
-
-def _settled(g, prev):
-    """Equal length and scale, differing at most in the last digit."""
-    if g.length() != prev.length():
-        return False
-    if g.sc == prev.sc:
-        return abs(g.v) // 10 == abs(prev.v) // 10
-    return cmp(g, prev) == 0
-
-
-def sqrt(x, s):
-    if x.v < 0:
-        raise ValueError("square root of a negative number")
-    if x.v == 0:
-        return Num(0)
-    if cmp(x, Num(1)) == 0:
-        return Num(1)
-    rscale = max(s, x.sc)
-    half = Num(5, 1)
-    g = Num(1) if cmp(x, Num(1)) < 0 else Num(10 ** (x.length() // 2))
-    w = 2
-    steps = 0
-    while True:
-        prev = g
-        g = mul(add(div(x, g, w), prev), half, w)
-        steps += 1
-        if steps > 10000:
-            raise NonTermination
-        if _settled(g, prev):
-            if w < rscale + 1:
-                w = min(3 * w, rscale + 1)
-                steps = 0
-                continue
-            break
-    return div(g, Num(1), rscale)
-
-
-ONE, TWO = Num(1), Num(2)
+TWO = Num(2)
 PI4 = {
     25: ".7853981633974483096156608",
     40: ".7853981633974483096156608458198757210492",
@@ -184,7 +49,7 @@ def exp(x, S):
         halvings += 1
         x = div(x, TWO, scale)
         scale += 1
-    scale = to_int(work)
+    scale = integer_part(work)
     total = add(ONE, x)
     pw, fact, i = x, ONE, 2
     while True:
@@ -202,7 +67,7 @@ def exp(x, S):
 
 def log(x, S):
     if x.v <= 0:
-        return sub(ONE, power(Num(10), Num(S), S))
+        return sub(ONE, power(Num(10), S, S))
     scale = S + 6
     factor = TWO
     while cmp(x, TWO) >= 0:
@@ -226,7 +91,7 @@ def log(x, S):
 
 
 def sin(x, S):
-    scale = to_int(add(mul(parse("1.1"), Num(S), S), TWO))
+    scale = integer_part(add(mul(parse("1.1"), Num(S), S), TWO))
     quarter = atan(ONE, scale)
     negative = x.v < 0
     if negative:
@@ -292,8 +157,8 @@ def bessel(n, x, S):
     factor = ONE
     for i in range(2, n.v + 1):
         factor = mul(factor, Num(i), 0)
-    scale = to_int(mul(parse("1.5"), Num(S), 0))
-    factor = div(div(power(x, n, scale), power(TWO, n, scale), scale), factor, scale)
+    scale = integer_part(mul(parse("1.5"), Num(S), 0))
+    factor = div(div(power(x, n.v, scale), power(TWO, n.v, scale), scale), factor, scale)
     term, total = ONE, ONE
     q = div(mul(neg(x), x, scale), Num(4), scale)
     i = 1
