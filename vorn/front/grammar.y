@@ -102,13 +102,16 @@ parser_state parser;
 
 // --- Values -------------------------------------------------------------------
 
+// Keeps a token's text for the action that uses it; returns its index.
 int keep_text(std::string text) {
   parser.texts.push_back(std::move(text));
   return static_cast<int>(parser.texts.size() - 1);
 }
 
+// The text at index text, which is left empty.
 std::string take_text(int text) { return std::move(parser.texts[text]); }
 
+// A new empty list; returns its index.
 int new_list() {
   parser.lists.emplace_back();
   return static_cast<int>(parser.lists.size() - 1);

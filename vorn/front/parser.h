@@ -6,7 +6,8 @@ namespace vorn::front {
 
 // Parses the whole input; returns at its end, or when the input ends while
 // recovering from a syntax error. Under interactive mode it first writes the
-// banner and the welcome lines.
+// banner and the welcome lines. Nesting too deep for the parser's stacks is
+// reported, and the rest of its line is dropped with its item.
 void parse_program();
 
 #ifdef HARNESS_BUILD
