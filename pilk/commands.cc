@@ -233,20 +233,11 @@ void run_if(int ch, unsigned char r) {
 command_result register_command(int ch, int next) {
   if (next < 0) return CMD_EOF;
   auto r = static_cast<unsigned char>(next);
-  value v;
   switch (ch) {
-    case 's':
-      if (stack_pop(&v)) register_set(r, std::move(v));
-      break;
-    case 'S':
-      if (stack_pop(&v)) register_push(r, std::move(v));
-      break;
-    case 'l':
-      if (register_get(r, &v)) stack_push(std::move(v));
-      break;
-    case 'L':
-      if (register_pop(r, &v)) stack_push(std::move(v));
-      break;
+    case 's': register_store(r); break;
+    case 'S': register_push_from_stack(r); break;
+    case 'l': register_load(r); break;
+    case 'L': register_pop_to_stack(r); break;
     case ':': array_store(r); break;
     case ';': array_fetch(r); break;
     default: run_if(ch, r); break;  // '<', '=', '>'
@@ -358,38 +349,78 @@ void start_frame(command_result result, int next) {
   frames.push_back({.text = std::move(started_text), .advance_parent = advance, .line_flag = line});
 }
 
-// Reads a number from the string at f.pos - 1 (its first character) and
-// moves f.pos to the character that ended it, which runs next.
-void read_number_in_string(frame *f) {
-  std::string_view text = string_text(f->text);
-  source_pos = text.data() + f->pos - 1;
+// Reads the number whose first character is text[start] into *out; returns
+// the index of the character that ended it.
+std::size_t read_number_at(std::string_view text, std::size_t start, value *out) {
+  std::size_t end = start;
+  if (pilk_read_simple_number(text, &end, ibase, out)) return end;
+  source_pos = text.data() + start;
   source_end = text.data() + text.size();
   int after = -1;
-  stack_push(pilk_read_number(string_char_source, ibase, &after));
-  f->pos = after < 0 ? text.size() : static_cast<std::size_t>(source_pos - text.data()) - 1;
+  *out = pilk_read_number(string_char_source, ibase, &after);
+  return after < 0 ? text.size() : static_cast<std::size_t>(source_pos - text.data()) - 1;
 }
 
-// "[" inside a string: the text up to the balancing "]", or to the end.
-void read_string_in_string(frame *f) {
-  std::string_view text = string_text(f->text);
+// A number of at most this many digits is kept with its string; a longer
+// one is read again each time rather than held twice.
+constexpr int32_t kept_number_digits = 64;
+
+// Pushes the number whose first character is the one before pos in s, the
+// one kept from an earlier reading in the same base if there is one;
+// returns the index of the character that ended it, which runs next.
+std::size_t read_number_in_string(const string_ref &s, std::size_t pos) {
+  std::size_t start = pos - 1;
+  string_number *kept = string_number_slot(s, start);
+  if (kept->start == static_cast<int32_t>(start) && kept->base == ibase) {
+    stack_push(number_value(num_copy(kept->value)));
+    return static_cast<std::size_t>(kept->end);
+  }
+  value v;
+  std::size_t end = read_number_at(string_text(s), start, &v);
+  if (pilk_num_length(v.number) <= kept_number_digits) {
+    kept->start = static_cast<int32_t>(start);
+    kept->end = static_cast<int32_t>(end);
+    kept->base = ibase;
+    kept->value = num_copy(v.number);
+  }
+  stack_push(std::move(v));
+  return end;
+}
+
+// "[" inside a string: the text from pos up to the balancing "]", or to the
+// end. Returns the index after it.
+std::size_t read_string_in_string(std::string_view text, std::size_t pos) {
   int depth = 1;
-  for (std::size_t q = f->pos; q < text.size(); ++q) {
+  for (std::size_t q = pos; q < text.size(); ++q) {
     if (text[q] == '[') {
       ++depth;
     } else if (text[q] == ']' && --depth == 0) {
-      stack_push(string_value(string_new(text.substr(f->pos, q - f->pos))));
-      f->pos = q + 1;
-      return;
+      stack_push(string_value(string_new(text.substr(pos, q - pos))));
+      return q + 1;
     }
   }
-  stack_push(string_value(string_new(text.substr(f->pos))));
-  f->pos = text.size();
+  stack_push(string_value(string_new(text.substr(pos))));
+  return text.size();
 }
 
-void skip_comment_in_string(frame *f) {
-  std::string_view text = string_text(f->text);
-  std::size_t end = text.find('\n', f->pos);
-  f->pos = end == std::string_view::npos ? text.size() : end + 1;
+std::size_t skip_comment_in_string(std::string_view text, std::size_t pos) {
+  std::size_t end = text.find('\n', pos);
+  return end == std::string_view::npos ? text.size() : end + 1;
+}
+
+// Completes command result r in the string s, whose bytes are text and
+// whose next command byte is at pos (next is that byte, or -1); returns the
+// index of the command after it.
+std::size_t continue_in_string(command_result r, const string_ref &s, std::string_view text,
+                               std::size_t pos, int next) {
+  switch (r) {
+    case CMD_NEXT_USED: return next >= 0 ? pos + 1 : pos;
+    case CMD_NUMBER: return read_number_in_string(s, pos);
+    case CMD_STRING: return read_string_in_string(text, pos);
+    case CMD_SHELL: return pos + run_shell_command(text.substr(pos));
+    case CMD_COMMENT: return skip_comment_in_string(text, pos);
+    default: return pos;
+  }
 }
 
 // Runs text and every string its commands start, on the frame stack.
@@ -398,36 +429,34 @@ command_result execute_string(string_ref text) {
   frames.push_back({.text = std::move(text)});
   command_result result = CMD_OK;
   for (;;) {
+    // The innermost frame's commands run from locals until one changes the
+    // frames; then the frame's position is brought up to date.
     frame &f = frames.back();
     std::string_view t = string_text(f.text);
-    if (f.pos >= t.size()) {
-      if (finish_frame()) return CMD_OK;
-      continue;
+    std::size_t pos = f.pos;
+    command_result r = CMD_OK;
+    int next = -1;
+    while (pos < t.size()) {
+      int ch = static_cast<unsigned char>(t[pos++]);
+      next = pos < t.size() ? static_cast<unsigned char>(t[pos]) : -1;
+      r = do_command(ch, next);
+      if (started_text || r == CMD_QUIT || r == CMD_EOF) break;
+      pos = continue_in_string(r, f.text, t, pos, next);
+      r = CMD_OK;
     }
-    int ch = static_cast<unsigned char>(t[f.pos++]);
-    int next = f.pos < t.size() ? static_cast<unsigned char>(t[f.pos]) : -1;
-    command_result r = do_command(ch, next);
+    f.pos = pos;
     if (started_text) {
       start_frame(r, next);
       continue;
     }
-    switch (r) {
-      case CMD_OK: break;
-      case CMD_NEXT_USED:
-        if (next >= 0) ++f.pos;
-        break;
-      case CMD_QUIT:
-        if (unwind_frames(&result)) return result;
-        break;
-      case CMD_NUMBER: read_number_in_string(&f); break;
-      case CMD_STRING: read_string_in_string(&f); break;
-      case CMD_SHELL: f.pos += run_shell_command(t.substr(f.pos)); break;
-      case CMD_COMMENT: skip_comment_in_string(&f); break;
-      case CMD_EOF:
-        std::fprintf(stderr, "%s: unexpected EOS\n", program_name);
-        if (finish_frame()) return CMD_OK;  // this string stops; its runner goes on
-        break;
+    if (r == CMD_QUIT) {
+      if (unwind_frames(&result)) return result;
+      continue;
     }
+    // The string has ended, or stops at a register command that has no name
+    // left; its runner goes on.
+    if (r == CMD_EOF) std::fprintf(stderr, "%s: unexpected EOS\n", program_name);
+    if (finish_frame()) return CMD_OK;
   }
 }
 

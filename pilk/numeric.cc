@@ -47,6 +47,50 @@ int read_digits(char_source next, int c, std::string *digits) {
   return c;
 }
 
+bool is_decimal_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The end of the run of decimal digits in text from i.
+std::size_t decimal_run_end(std::string_view text, std::size_t i) {
+  while (i < text.size() && is_decimal_digit(text[i])) ++i;
+  return i;
+}
+
+// The number with the decimal digits text[integer, point) and, when point
+// is not npos, text[point + 1, end) as its fraction: the record
+// digits_to_number builds, where minus zero is the constant zero.
+arbnum decimal_record(std::string_view text, std::size_t integer, std::size_t point,
+                      std::size_t end, bool minus) {
+  std::size_t integer_end = point == std::string_view::npos ? end : point;
+  std::size_t fraction = point == std::string_view::npos ? end : point + 1;
+  while (integer < integer_end && text[integer] == '0') ++integer;
+  auto integer_count = static_cast<int32_t>(integer_end - integer);
+  auto fraction_count = static_cast<int32_t>(end - fraction);
+  bool zero = integer_count == 0 &&
+              text.substr(fraction, end - fraction).find_first_not_of('0') == std::string_view::npos;
+  if (minus && zero) return num_copy(num_zero);
+  arbnum n = num_new(integer_count > 0 ? integer_count : 1, fraction_count);
+  unsigned char *out = n.digits() + (integer_count > 0 ? 0 : 1);  // num_new set the lone 0
+  for (std::size_t i = integer; i < integer_end; ++i) *out++ = static_cast<unsigned char>(text[i] - '0');
+  for (std::size_t i = fraction; i < end; ++i) *out++ = static_cast<unsigned char>(text[i] - '0');
+  if (minus) n->sign = sign_minus;
+  return n;
+}
+
+// The decimal record of v, minus for a value other than zero when minus.
+arbnum integer_record(uint64_t v, bool minus) {
+  int32_t count = 1;
+  for (uint64_t rest = v / 10; rest > 0; rest /= 10) ++count;
+  arbnum n = num_new(count, 0);
+  uint64_t rest = v;
+  for (unsigned char *out = n.digits() + count; out != n.digits(); rest /= 10) {
+    *--out = static_cast<unsigned char>(rest % 10);
+  }
+  if (minus && v != 0) n->sign = sign_minus;
+  return n;
+}
+
 // R = R * base + each digit, at scale 0.
 void accumulate(const std::string &digits, const arbnum &base, arbnum *r) {
   arbnum d;
@@ -63,14 +107,13 @@ void pilk_math_init() {
   num_init_constants();
 }
 
+// Addition and subtraction always store their result.
 int pilk_add(const arbnum &a, const arbnum &b, int32_t, arbnum *result) {
-  num_init(result);
   num_add(a, b, result);
   return 0;
 }
 
 int pilk_sub(const arbnum &a, const arbnum &b, int32_t, arbnum *result) {
-  num_init(result);
   num_sub(a, b, result);
   return 0;
 }
@@ -150,6 +193,39 @@ value pilk_read_number(char_source next, int32_t base, int *lookahead) {
   if (c == '.') c = read_digits(next, next(), &digits.fraction_digits);
   if (lookahead != nullptr) *lookahead = c;
   return number_value(digits_to_number(digits, base));
+}
+
+bool pilk_read_simple_number(std::string_view text, std::size_t *pos, int32_t base, value *out) {
+  std::size_t start = *pos;
+  bool minus = start < text.size() && text[start] == '_';
+  std::size_t begin = start + (minus ? 1 : 0);
+  std::size_t i = begin;
+  if (base == 10) {
+    i = decimal_run_end(text, i);
+    std::size_t point = std::string_view::npos;
+    if (i < text.size() && text[i] == '.') {
+      point = i;
+      i = decimal_run_end(text, i + 1);
+    }
+    // A digit A to F carries; after a lone '_' come blanks or a sign.
+    if (i < text.size() && digit_value(text[i]) >= 0) return false;
+    if (i == begin) return false;
+    *out = number_value(decimal_record(text, begin, point, i, minus));
+  } else {
+    // At most 15 digits of at most 15: the value stays below 16^15.
+    constexpr std::size_t max_digits = 15;
+    uint64_t v = 0;
+    for (; i < text.size() && i - begin < max_digits; ++i) {
+      int d = digit_value(text[i]);
+      if (d < 0) break;
+      v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    }
+    if (i == begin) return false;
+    if (i < text.size() && (text[i] == '.' || digit_value(text[i]) >= 0)) return false;
+    *out = number_value(integer_record(v, minus));
+  }
+  *pos = i;
+  return true;
 }
 
 arbnum digits_to_number_plain(const digit_text &digits, int32_t base) {

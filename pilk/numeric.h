@@ -3,8 +3,10 @@
 // arithmetic operations and the square root, conversions, the number reader,
 // printing with line wrapping, and the setting commands' checks.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "number/number.h"
 #include "pilk/values.h"
@@ -74,6 +76,15 @@ struct digit_text {
 // are 0 to 9 and A to F whatever the base. Stores the first character after
 // the number (or -1) in *lookahead.
 value pilk_read_number(char_source next, int32_t base, int *lookahead);
+
+// The fast path of pilk_read_number for the numbers a running string holds
+// most: text[*pos] begins a number (a digit, '_' or '.') that has no blank
+// after its '_' and either is written with 0 to 9 alone in base 10 or is an
+// integer of at most 15 digits in any base. Then *out is the value
+// pilk_read_number gives, *pos is the index of the character after the
+// number (text.size() at the end), and the result is true. For any other
+// number: false, and *pos and *out as they were.
+bool pilk_read_simple_number(std::string_view text, std::size_t *pos, int32_t base, value *out);
 
 // The value of digits in base, in linear time for base 10 and by divide
 // and conquer in the other bases.

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "pilk/values.h"
@@ -32,6 +34,7 @@ string_ref string_new(std::string_view bytes) {
   auto *r = static_cast<shared_string *>(must_alloc(sizeof(shared_string) + bytes.size() + 1));
   r->length = static_cast<int32_t>(bytes.size());
   r->refs = 1;
+  r->numbers = nullptr;
   if (!bytes.empty()) std::memcpy(record_bytes(r), bytes.data(), bytes.size());
   record_bytes(r)[bytes.size()] = '\0';
   string_ref s;
@@ -46,14 +49,18 @@ string_ref string_share(const string_ref &s) {
   return copy;
 }
 
-void string_release(string_ref *handle) {
-  shared_string *r = std::exchange(handle->record, nullptr);
-  if (r != nullptr && --r->refs <= 0) std::free(r);
+void string_free(shared_string *r) {
+  if (r->numbers != nullptr) {
+    std::destroy_at(r->numbers);
+    std::free(r->numbers);
+  }
+  std::free(r);
 }
 
-std::string_view string_text(const string_ref &s) {
-  if (s.record == nullptr) return {};
-  return {record_bytes(s.record), static_cast<std::size_t>(s.record->length)};
+string_number *string_number_slot(const string_ref &s, std::size_t start) {
+  shared_string *r = s.record;
+  if (r->numbers == nullptr) r->numbers = new (must_alloc(sizeof(string_numbers))) string_numbers{};
+  return &r->numbers->slot[start % string_number_slots];
 }
 
 string_ref string_read(char_source next, int open, int close) {

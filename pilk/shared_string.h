@@ -1,10 +1,14 @@
 #pragma once
 // String values: immutable byte strings shared by reference count, their
-// handle, printing, and the reader that takes a bracketed string or a line.
+// handle, the numbers kept with them, printing, and the reader that takes a
+// bracketed string or a line.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <utility>
+
+#include "number/number.h"
 
 namespace pilk {
 
@@ -12,11 +16,28 @@ namespace pilk {
 // the end of its input.
 using char_source = int (*)();
 
+// A number read from a string's text, kept with the string so that a string
+// run many times reads each of its numbers once: the text never changes, and
+// the number read from it depends on the input base alone.
+struct string_number {
+  int32_t start = -1;  // index of the number's first byte; -1 for an empty slot
+  int32_t end = 0;     // index of the byte after it
+  int32_t base = 0;    // the input base it was read in
+  number::arbnum value;
+};
+
+// A string's kept numbers, each in the slot its first byte's index selects.
+constexpr int32_t string_number_slots = 8;
+struct string_numbers {
+  string_number slot[string_number_slots];
+};
+
 // The record header; length bytes and one NUL follow it in the same
 // allocation. The bytes may themselves hold NUL.
 struct shared_string {
-  int32_t length;  // count of bytes, the final NUL not counted
-  int32_t refs;    // handles sharing this record
+  int32_t length;            // count of bytes, the final NUL not counted
+  int32_t refs;              // handles sharing this record
+  string_numbers *numbers;   // made at the first number read from the bytes; or null
 };
 
 class string_ref;
@@ -46,6 +67,7 @@ class string_ref {
   friend string_ref string_share(const string_ref &s);
   friend void string_release(string_ref *handle);
   friend std::string_view string_text(const string_ref &s);
+  friend string_number *string_number_slot(const string_ref &s, std::size_t start);
   shared_string *record = nullptr;
 };
 
@@ -56,16 +78,34 @@ string_ref string_new(std::string_view bytes);
 // A second reference to the same record.
 string_ref string_share(const string_ref &s);
 
+// Frees a record whose last reference was dropped (string_release's slow
+// path).
+void string_free(shared_string *r);
+
 // Drops the reference *handle holds, freeing the record with its last one,
-// and leaves the handle empty. An empty handle stays as it is.
-void string_release(string_ref *handle);
+// and leaves the handle empty. An empty handle stays as it is. Inline, as are
+// the bytes below: every value's destructor and every command of a running
+// string passes here.
+inline void string_release(string_ref *handle) {
+  shared_string *r = std::exchange(handle->record, nullptr);
+  if (r != nullptr && --r->refs <= 0) string_free(r);
+}
 
 // The bytes of s (its NUL-terminated text, the NUL not included), and their
 // count.
-std::string_view string_text(const string_ref &s);
+inline std::string_view string_text(const string_ref &s) {
+  if (s.record == nullptr) return {};
+  return {reinterpret_cast<const char *>(s.record + 1), static_cast<std::size_t>(s.record->length)};
+}
 inline int32_t string_length(const string_ref &s) {
   return static_cast<int32_t>(string_text(s).size());
 }
+
+// The slot of the non-empty string s for the number whose first byte is at
+// index start: where it is kept if it is, else where it may be kept (the
+// slot's start tells). The first call on a string makes its slots, which live
+// as long as the string.
+string_number *string_number_slot(const string_ref &s, std::size_t start);
 
 // Reads bytes from next up to the closing byte that balances the opening one
 // (the closing byte is consumed, not kept) or to the end of the input, and

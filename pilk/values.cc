@@ -21,6 +21,11 @@ std::array<std::vector<value>, 256> registers;  // indexed by the name byte
 
 void report_stack_empty() { std::fprintf(stderr, "%s: stack empty\n", program_name); }
 
+void report_register_empty(unsigned char r) {
+  std::fprintf(stderr, "%s: register ", program_name);
+  print_register_name(stderr, r, " is empty\n");
+}
+
 // Fewer than two values or a string among the top two: the message, false.
 bool top_two_are_numbers() {
   std::size_t n = main_stack.size();
@@ -96,35 +101,56 @@ void reset_values_for_harness() {
 }
 #endif
 
-void register_push(unsigned char r, value v) { registers[r].push_back(std::move(v)); }
+void register_store(unsigned char r) {
+  if (main_stack.empty()) {
+    report_stack_empty();
+    return;
+  }
+  std::vector<value> &reg = registers[r];
+  if (reg.empty()) {
+    reg.push_back(std::move(main_stack.back()));
+  } else {
+    reg.back() = std::move(main_stack.back());
+  }
+  main_stack.pop_back();
+}
 
-bool register_pop(unsigned char r, value *out) {
-  if (registers[r].empty()) {
+void register_load(unsigned char r) {
+  const std::vector<value> &reg = registers[r];
+  if (reg.empty()) {
+    report_register_empty(r);
+    return;
+  }
+  main_stack.push_back(copy_value(reg.back()));
+}
+
+void register_push_from_stack(unsigned char r) {
+  if (main_stack.empty()) {
+    report_stack_empty();
+    return;
+  }
+  registers[r].push_back(std::move(main_stack.back()));
+  main_stack.pop_back();
+}
+
+void register_pop_to_stack(unsigned char r) {
+  std::vector<value> &reg = registers[r];
+  if (reg.empty()) {
     std::fprintf(stderr, "%s: stack register ", program_name);
     print_register_name(stderr, r, " is empty\n");
-    return false;
+    return;
   }
-  *out = std::move(registers[r].back());
-  registers[r].pop_back();
-  return true;
+  main_stack.push_back(std::move(reg.back()));
+  reg.pop_back();
 }
 
 bool register_get(unsigned char r, value *out) {
   if (registers[r].empty()) {
-    std::fprintf(stderr, "%s: register ", program_name);
-    print_register_name(stderr, r, " is empty\n");
+    report_register_empty(r);
     return false;
   }
   *out = copy_value(registers[r].back());
   return true;
-}
-
-void register_set(unsigned char r, value v) {
-  if (registers[r].empty()) {
-    registers[r].push_back(std::move(v));
-  } else {
-    registers[r].back() = std::move(v);
-  }
 }
 
 void apply_arithmetic(arithmetic_op op, int32_t scale) {
@@ -134,8 +160,8 @@ void apply_arithmetic(arithmetic_op op, int32_t scale) {
   // The operands stay in place while op runs, so a failure leaves the stack
   // exactly as it was.
   if (op(main_stack[n - 2].number, main_stack[n - 1].number, scale, &result) != 0) return;
+  main_stack[n - 2].number = std::move(result);  // a number already: only its record changes
   main_stack.pop_back();
-  main_stack.back() = number_value(std::move(result));
 }
 
 bool compare_top_two(int *sign) {

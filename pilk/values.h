@@ -71,20 +71,26 @@ void stack_print_all(int32_t base);
 
 // --- Registers (r is the name byte, 0 to 255) ---------------------------------
 
-// Puts v on top of register r's stack.
-void register_push(unsigned char r, value v);
+// Each register command is one call. Its failure leaves everything as it
+// was, after the message: "stack empty" for an empty main stack, "register
+// ... is empty" for an empty r, "stack register ... is empty" for L.
 
-// Moves the top of register r's stack into *out. Returns false, after the
-// "stack register ... is empty" message, when it is empty.
-[[nodiscard]] bool register_pop(unsigned char r, value *out);
+// "s": the top of the main stack, popped, replaces the top of register r's
+// stack (the old top is released), or becomes its only entry.
+void register_store(unsigned char r);
+
+// "l": pushes a second reference to the top of register r.
+void register_load(unsigned char r);
+
+// "S": the top of the main stack, popped, goes on top of register r's stack.
+void register_push_from_stack(unsigned char r);
+
+// "L": the top of register r's stack, popped, goes on top of the main stack.
+void register_pop_to_stack(unsigned char r);
 
 // Stores a second reference to the top of register r in *out. Returns false,
 // after the "register ... is empty" message, when r is empty.
 [[nodiscard]] bool register_get(unsigned char r, value *out);
-
-// v replaces the top of register r's stack (the old top is released), or
-// becomes its only entry when it is empty.
-void register_set(unsigned char r, value v);
 
 // --- Two-operand helpers --------------------------------------------------------
 

@@ -59,7 +59,7 @@ std::string run_program_main(int (*program)(int, char **), int argc, char **argv
   if (size == 0) std::fgetc(stdin);
   char *err_text = nullptr;
   std::size_t err_size = 0;
-  stdout = null_output;
+  if (std::getenv("FUZZ_SHOW_OUTPUT") == nullptr) stdout = null_output;
   stderr = open_memstream(&err_text, &err_size);
   limits_now = limits;
   steps_left = limits.steps;

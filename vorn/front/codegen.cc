@@ -78,16 +78,19 @@ void run_code() {
 
 void vorn_out_char(int c) {
   if (c == '\n') {
-    // Output that can no longer be written (a reader that went away) ends
-    // vorn, so that a program printing forever stops with its reader.
-    if (std::ferror(stdout)) std::exit(1);
     vorn_out_column = 0;
   } else if (vorn_out_column == OUT_LINE_MAX) {
     std::fputs("\\\n", stdout);
     vorn_out_column = 1;
   } else {
     ++vorn_out_column;
+    std::putchar(c);
+    return;
   }
+  // Output that can no longer be written (a reader that went away) ends
+  // vorn at the next line end or break, so that a program printing forever
+  // stops with its reader.
+  if (std::ferror(stdout)) std::exit(1);
   std::putchar(c);
 }
 

@@ -27,5 +27,6 @@ int main(int argc, char **argv) {
   front::open_next_input();
   front::parse_program();
   if (front::mode.emit_code_only) std::putchar('\n');
-  return 0;
+  // Output still buffered may fail to arrive too: then the run failed.
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
