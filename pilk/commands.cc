@@ -4,6 +4,7 @@
 
 #include "pilk/commands.h"
 
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstdio>
@@ -228,76 +229,108 @@ void run_if(int ch, unsigned char r) {
   start_string(std::move(v.text), false);
 }
 
-// The commands followed by a register name, which is next whatever byte it
-// is. At the end of the source they do nothing at all.
-command_result register_command(int ch, int next) {
+// --- The command table ------------------------------------------------------------
+
+// Carries out one command: ch is the command byte, next the lookahead (-1 at
+// the end of the source). A string the command runs is left in
+// started_text.
+using command_fn = command_result (*)(int ch, int next);
+
+// A command followed by a register name, which is next whatever byte it is.
+// At the end of the source it does nothing at all.
+template <void (*op)(unsigned char r)>
+command_result register_command(int, int next) {
   if (next < 0) return CMD_EOF;
-  auto r = static_cast<unsigned char>(next);
-  switch (ch) {
-    case 's': register_store(r); break;
-    case 'S': register_push_from_stack(r); break;
-    case 'l': register_load(r); break;
-    case 'L': register_pop_to_stack(r); break;
-    case ':': array_store(r); break;
-    case ';': array_fetch(r); break;
-    default: run_if(ch, r); break;  // '<', '=', '>'
-  }
+  op(static_cast<unsigned char>(next));
   return CMD_NEXT_USED;
 }
 
-// Carries out the command ch, with next the lookahead (-1 at the end of the
-// source). A string the command runs is left in started_text.
+// "<", "=" or ">" as ch.
+template <int ch>
+void run_if_register(unsigned char r) {
+  run_if(ch, r);
+}
+
+template <arithmetic_op op>
+command_result arithmetic_command(int, int) {
+  apply_arithmetic(op, scale);
+  return CMD_OK;
+}
+
+// A command whose work its caller does: a number, a string, a shell line
+// or a comment is read from the source; blanks do nothing.
+template <command_result result>
+command_result reply(int, int) {
+  return result;
+}
+
+command_result unimplemented(int ch, int) {
+  std::fprintf(stderr, "%s: ", program_name);
+  print_register_name(stderr, ch, " unimplemented\n");
+  return CMD_OK;
+}
+
+// Indexed by the command byte: one indirect call per command, so that the
+// commands of a loop's body cost little more than their own work.
+constexpr std::array<command_fn, 256> make_command_table() {
+  std::array<command_fn, 256> t{};
+  t.fill(unimplemented);
+  for (int c : {' ', '\t', '\n'}) t[c] = reply<CMD_OK>;
+  for (int c : std::string_view("_.0123456789ABCDEF")) t[c] = reply<CMD_NUMBER>;
+  t['['] = reply<CMD_STRING>;
+  t['!'] = reply<CMD_SHELL>;
+  t['#'] = reply<CMD_COMMENT>;
+  t['+'] = arithmetic_command<pilk_add>;
+  t['-'] = arithmetic_command<pilk_sub>;
+  t['*'] = arithmetic_command<pilk_mul>;
+  t['/'] = arithmetic_command<pilk_div>;
+  t['%'] = arithmetic_command<pilk_rem>;
+  t['^'] = arithmetic_command<pilk_exp>;
+  t['<'] = register_command<run_if_register<'<'>>;
+  t['='] = register_command<run_if_register<'='>>;
+  t['>'] = register_command<run_if_register<'>'>>;
+  t['s'] = register_command<register_store>;
+  t['S'] = register_command<register_push_from_stack>;
+  t['l'] = register_command<register_load>;
+  t['L'] = register_command<register_pop_to_stack>;
+  t[':'] = register_command<array_store>;
+  t[';'] = register_command<array_fetch>;
+  t['?'] = [](int, int next) { return read_line_command(next); };
+  t['c'] = [](int, int) { stack_clear(); return CMD_OK; };
+  t['d'] = [](int, int) { duplicate_top(); return CMD_OK; };
+  t['f'] = [](int, int) { stack_print_all(obase); return CMD_OK; };
+  t['i'] = [](int, int) { pop_into_setting(set_input_base); return CMD_OK; };
+  t['I'] = [](int, int) { stack_push(pilk_int_to_value(ibase)); return CMD_OK; };
+  t['k'] = [](int, int) { pop_into_setting(set_scale); return CMD_OK; };
+  t['K'] = [](int, int) { stack_push(pilk_int_to_value(scale)); return CMD_OK; };
+  t['o'] = [](int, int) { pop_into_setting(set_output_base); return CMD_OK; };
+  t['O'] = [](int, int) { stack_push(pilk_int_to_value(obase)); return CMD_OK; };
+  t['p'] = [](int, int) { print_top(); return CMD_OK; };
+  t['P'] = [](int, int) { pop_and_print(); return CMD_OK; };
+  t['q'] = [](int, int) {
+    quit_levels = 2;
+    quit_from_Q = false;
+    return CMD_QUIT;
+  };
+  t['Q'] = [](int, int) { return quit_by_count(); };
+  t['v'] = [](int, int) { square_root(); return CMD_OK; };
+  t['x'] = [](int, int) { return execute_top(); };
+  t['X'] = [](int, int) { push_fraction_digits(); return CMD_OK; };
+  t['z'] = [](int, int) {
+    stack_push(pilk_int_to_value(static_cast<int32_t>(stack_depth())));
+    return CMD_OK;
+  };
+  t['Z'] = [](int, int) { push_length(); return CMD_OK; };
+  return t;
+}
+
+constexpr std::array<command_fn, 256> command_table = make_command_table();
+
 command_result do_command(int ch, int next) {
 #ifdef HARNESS_BUILD
   harness_step();
 #endif
-  switch (ch) {
-    case ' ': case '\t': case '\n':
-      return CMD_OK;
-    case '_': case '.':
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9':
-    case 'A': case 'B': case 'C': case 'D': case 'E': case 'F':
-      return CMD_NUMBER;
-    case '[': return CMD_STRING;
-    case '!': return CMD_SHELL;
-    case '#': return CMD_COMMENT;
-    case '+': apply_arithmetic(pilk_add, scale); return CMD_OK;
-    case '-': apply_arithmetic(pilk_sub, scale); return CMD_OK;
-    case '*': apply_arithmetic(pilk_mul, scale); return CMD_OK;
-    case '/': apply_arithmetic(pilk_div, scale); return CMD_OK;
-    case '%': apply_arithmetic(pilk_rem, scale); return CMD_OK;
-    case '^': apply_arithmetic(pilk_exp, scale); return CMD_OK;
-    case '<': case '=': case '>':
-    case 's': case 'S': case 'l': case 'L': case ':': case ';':
-      return register_command(ch, next);
-    case '?': return read_line_command(next);
-    case 'c': stack_clear(); return CMD_OK;
-    case 'd': duplicate_top(); return CMD_OK;
-    case 'f': stack_print_all(obase); return CMD_OK;
-    case 'i': pop_into_setting(set_input_base); return CMD_OK;
-    case 'I': stack_push(pilk_int_to_value(ibase)); return CMD_OK;
-    case 'k': pop_into_setting(set_scale); return CMD_OK;
-    case 'K': stack_push(pilk_int_to_value(scale)); return CMD_OK;
-    case 'o': pop_into_setting(set_output_base); return CMD_OK;
-    case 'O': stack_push(pilk_int_to_value(obase)); return CMD_OK;
-    case 'p': print_top(); return CMD_OK;
-    case 'P': pop_and_print(); return CMD_OK;
-    case 'q':
-      quit_levels = 2;
-      quit_from_Q = false;
-      return CMD_QUIT;
-    case 'Q': return quit_by_count();
-    case 'v': square_root(); return CMD_OK;
-    case 'x': return execute_top();
-    case 'X': push_fraction_digits(); return CMD_OK;
-    case 'z': stack_push(pilk_int_to_value(static_cast<int32_t>(stack_depth()))); return CMD_OK;
-    case 'Z': push_length(); return CMD_OK;
-    default:
-      std::fprintf(stderr, "%s: ", program_name);
-      print_register_name(stderr, ch, " unimplemented\n");
-      return CMD_OK;
-  }
+  return command_table[static_cast<unsigned char>(ch)](ch, next);
 }
 
 // --- Running strings -------------------------------------------------------------
@@ -441,8 +474,10 @@ command_result execute_string(string_ref text) {
       next = pos < t.size() ? static_cast<unsigned char>(t[pos]) : -1;
       r = do_command(ch, next);
       if (started_text || r == CMD_QUIT || r == CMD_EOF) break;
-      pos = continue_in_string(r, f.text, t, pos, next);
-      r = CMD_OK;
+      if (r != CMD_OK) {
+        pos = continue_in_string(r, f.text, t, pos, next);
+        r = CMD_OK;
+      }
     }
     f.pos = pos;
     if (started_text) {
