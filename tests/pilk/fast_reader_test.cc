@@ -120,15 +120,12 @@ TEST_F(pilk_string_reader, fast_path_matches_the_general_reader_on_random_texts)
   for (int trial = 0; trial < 20000; ++trial) {
     int base = 2 + static_cast<int>(random() % 15);
     int top = random() % 3 == 0 ? 16 : (base < 10 ? base : 10);  // digits above 9 or the base now and then
-    std::string text;
-    if (random() % 3 == 0) text += '_';
+    // A number begins at a digit, '_' or '.'.
+    int first = static_cast<int>(random() % (top + 4));
+    std::string text(1, first < top ? alphabet[first] : first < top + 2 ? '_' : '.');
     int length = static_cast<int>(random() % 24);
     for (int i = 0; i < length; ++i) {
       text += random() % 8 == 0 ? others[random() % others.size()] : alphabet[random() % top];
-    }
-    if (text.empty() || text[0] == ' ' || text[0] == '+' || text[0] == '-' ||
-        std::string_view("lsx\n").find(text[0]) != std::string_view::npos) {
-      text.insert(0, "1");  // a number begins at a digit, '_' or '.'
     }
     SCOPED_TRACE("trial " + std::to_string(trial) + " base " + std::to_string(base) + " text " + text);
     std::size_t pos = 0;
