@@ -220,13 +220,8 @@ void run_if(int ch, unsigned char r) {
   int sign = 0;
   if (!compare_top_two(&sign)) return;
   bool holds = ch == '<' ? sign < 0 : ch == '=' ? sign == 0 : sign > 0;
-  value v;
-  if (!holds || !register_get(r, &v)) return;
-  if (v.kind != KIND_STRING) {
-    std::fprintf(stderr, "%s: eval called with non-string argument\n", program_name);
-    return;
-  }
-  start_string(std::move(v.text), false);
+  string_ref text;
+  if (holds && register_string(r, &text)) start_string(std::move(text), false);
 }
 
 // --- The command table ------------------------------------------------------------

@@ -66,7 +66,7 @@ int32_t tell_length(const value &v) {
   report_corrupt_value("in tell_length", -1);
 }
 
-void stack_push(value v) { main_stack.push_back(std::move(v)); }
+void stack_push(value &&v) { main_stack.push_back(std::move(v)); }
 
 bool stack_pop(value *out) {
   if (main_stack.empty()) {
@@ -144,13 +144,19 @@ void register_pop_to_stack(unsigned char r) {
   reg.pop_back();
 }
 
-bool register_get(unsigned char r, value *out) {
+bool register_string(unsigned char r, string_ref *out) {
   if (registers[r].empty()) {
     report_register_empty(r);
     return false;
   }
-  *out = copy_value(registers[r].back());
-  return true;
+  const value &top = registers[r].back();
+  switch (top.kind) {
+    case KIND_STRING: *out = string_share(top.text); return true;
+    case KIND_NUMBER:
+      std::fprintf(stderr, "%s: eval called with non-string argument\n", program_name);
+      return false;
+  }
+  report_corrupt_value("in value being duplicated", -1);
 }
 
 void apply_arithmetic(arithmetic_op op, int32_t scale) {

@@ -48,7 +48,7 @@ int32_t tell_length(const value &v);
 // --- Main stack ----------------------------------------------------------------
 
 // Puts v on top; the stack takes over the reference.
-void stack_push(value v);
+void stack_push(value &&v);
 
 // Moves the top value into *out. Returns false, after "stack empty", when the
 // stack is empty.
@@ -88,9 +88,11 @@ void register_push_from_stack(unsigned char r);
 // "L": the top of register r's stack, popped, goes on top of the main stack.
 void register_pop_to_stack(unsigned char r);
 
-// Stores a second reference to the top of register r in *out. Returns false,
-// after the "register ... is empty" message, when r is empty.
-[[nodiscard]] bool register_get(unsigned char r, value *out);
+// Stores a second reference to the string on top of register r in *out, for
+// running it. Returns false, after the message, when r is empty ("register
+// ... is empty") or a number is on top ("eval called with non-string
+// argument").
+[[nodiscard]] bool register_string(unsigned char r, string_ref *out);
 
 // --- Two-operand helpers --------------------------------------------------------
 
