@@ -82,6 +82,8 @@ std::string run_program_main(int (*program)(int, char **), int argc, char **argv
   return err;
 }
 
+bool in_run() { return running_flag; }
+
 void count_step() {
   if (running_flag && --steps_left < 0) throw run_ended{-1};
 }

@@ -28,6 +28,9 @@ std::string run_program_main(int (*program)(int, char **), int argc, char **argv
 // Counts one step; ends the run once the budget is spent.
 void count_step();
 
+// Whether a run is in progress.
+bool in_run();
+
 // Aborts, after printing the line and the whole text, when a line of
 // diagnostics starts with none of the prefixes (a null-terminated list).
 void check_diagnostics(const std::string &text, const char *const *prefixes);

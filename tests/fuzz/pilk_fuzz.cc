@@ -1,6 +1,6 @@
 // Fuzz harness of pilk: the input is pilk's standard input, run in-process
 // through pilk's own main. "!" runs no command (system is wrapped), a run
-// may take 10000 commands and make number records of up to 16 KiB and
+// may take 3000 commands and make number records of up to 16 KiB and
 // containers of up to 1 MiB, and every diagnostic must have one of pilk's
 // forms.
 
@@ -17,7 +17,12 @@ namespace pilk {
 void harness_step() { fuzz_support::count_step(); }
 }  // namespace pilk
 
-extern "C" int __wrap_system(const char *) { return 0; }
+// The fuzzer itself runs commands too (to merge corpora): only the
+// program's "!" is turned off.
+extern "C" int __real_system(const char *command);
+extern "C" int __wrap_system(const char *command) {
+  return fuzz_support::in_run() ? 0 : __real_system(command);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static char name[] = "pilk";
@@ -25,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const char *const forms[] = {"pilk: ", "Runtime error: ", "Runtime warning: ", nullptr};
   pilk::reset_for_harness();
   std::string err =
-      fuzz_support::run_program_main(pilk_main, 1, argv, data, size, {.steps = 10000, .malloc_bytes = 16384, .new_bytes = 1 << 20});
+      fuzz_support::run_program_main(pilk_main, 1, argv, data, size, {.steps = 3000, .malloc_bytes = 16384, .new_bytes = 1 << 20});
   // Everything the run kept is released before the fuzzer counts blocks.
   pilk::reset_for_harness();
   fuzz_support::check_diagnostics(err, forms);

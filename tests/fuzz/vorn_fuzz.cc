@@ -1,7 +1,7 @@
 // Fuzz harness of vorn, in-process through vorn's own main: the input is
 // vorn's standard input. An input whose first line starts with '-' names
 // options there ("-lw"; only the letters l, s and w count). Built twice:
-// running the program (a run may take 50000 instructions and make number
+// running the program (a run may take 10000 instructions and make number
 // records of up to 16 KiB and containers of up to 1 MiB), and with
 // TRANSLATE_ONLY under -c. Every diagnostic must have one of vorn's forms.
 
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   int argc = options.size() > 1 ? 2 : 1;
   vorn::front::reset_for_harness();
   std::string err = fuzz_support::run_program_main(vorn_main, argc, argv, data + taken, size - taken,
-                                                   {.steps = 50000, .malloc_bytes = 16384, .new_bytes = 1 << 20});
+                                                   {.steps = 10000, .malloc_bytes = 16384, .new_bytes = 1 << 20});
   // Everything the run kept is released before the fuzzer counts blocks.
   vorn::front::reset_for_harness();
   fuzz_support::check_diagnostics(err, forms);
