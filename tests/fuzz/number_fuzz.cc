@@ -78,6 +78,12 @@ int32_t digit_count(const arbnum &n) { return n->length + n->scale; }
 std::string out_text;
 void collect_char(int c) { out_text.push_back(static_cast<char>(c)); }
 
+// Empties the collected text, then puts n's minus sign in it.
+void start_with_sign(const arbnum &n) {
+  out_text.clear();
+  if (num_is_neg(n)) out_text.push_back('-');
+}
+
 std::string text_of(const arbnum &n, int32_t base = 10) {
   out_text.clear();
   num_out(n, base, collect_char);
@@ -339,11 +345,11 @@ void check_output(const arbnum &a, int32_t base) {
   std::string plain = text_of(a, base);
   if (base != 10 && !num_is_zero(a)) {
     // The plain and the fast conversion print the magnitude; num_out the sign.
-    out_text = num_is_neg(a) ? "-" : "";
+    start_with_sign(a);
     out_plain(a, base, collect_char);
     if (out_text != plain) fail(("num_out = out_plain in base " + std::to_string(base)).c_str(), a, a);
     if (base <= static_cast<int32_t>(max_limb_base)) {
-      out_text = num_is_neg(a) ? "-" : "";
+      start_with_sign(a);
       out_fast(a, base, collect_char);
       if (out_text != plain) {
         std::fprintf(stderr, "number_fuzz: out_fast in base %d\n  got:  %s\n  want: %s\n", base,
