@@ -39,7 +39,7 @@ enum command_result : int {
 
 int32_t quit_levels = 0;           // string levels still to unwind after q or Q
 bool quit_from_Q = false;          // the unwind in progress was started by Q
-bool input_line_consumed = false;  // set by ?: the top level reads a fresh lookahead
+bool input_line_consumed = false;  // the lookahead is used up: the top level reads a fresh one
 
 // A string that the last command started. Its caller runs it before the
 // command's result takes effect, so that no command runs a string from
@@ -495,9 +495,11 @@ command_result execute_string(string_ref text) {
 command_result complete_command(command_result r) {
   if (!started_text) return r;
   bool line = std::exchange(started_line_flag, false);
-  if (execute_string(std::move(started_text)) == CMD_QUIT) return CMD_QUIT;
-  if (line) input_line_consumed = true;
-  return r;
+  bool quit = execute_string(std::move(started_text)) == CMD_QUIT;
+  // The register name or the line is used up also when a Q passed the
+  // string: it must not run again as the next command.
+  if (line || (quit && r == CMD_NEXT_USED)) input_line_consumed = true;
+  return quit ? CMD_QUIT : r;
 }
 
 // Reads the number that begins with ch (next already read after it);

@@ -225,6 +225,8 @@ const pilk_case conditional_cases[] = {
     {"[3]sa 1 1=a p", "3\n"},
     {"3sa 1 1=a", "", "pilk: eval called with non-string argument\n"},
     {"1 1=", "", "pilk: unexpected EOF\n"},
+    // A Q that passes the top level leaves the register name used up.
+    {"[1Q]sp 5 1 1=p f", "5\n", "pilk: Q command argument exceeded string execution depth\n"},
 };
 
 TEST(pilk_conditionals, compare_and_run_a_register) {
@@ -259,6 +261,7 @@ const pilk_case line_cases[] = {
     {"[?]x\n7p\n8p\n", "7\n8\n"},
     {"?q\n7p\n", ""},
     {"? 1Q\n7p\n", "7\n", "pilk: Q command argument exceeded string execution depth\n"},
+    {"?1Q\n7p\n", "7\n", "pilk: Q command argument exceeded string execution depth\n"},  // 1 is not read again
     {"?", ""},
 };
 
