@@ -117,6 +117,10 @@ constexpr cli_case call_rows[] = {
      "define f(x) {\nreturn (g(x))\n}\n"
      "x=10;y=20;z=30\nf(1)\nx;y;z\n",
      "10\n20\n30\n", "Runtime error (func=h, adr=9): Divide by zero\n", 0},
+    // A binding that fails ends the run before the callee's auto y exists:
+    // unwinding must leave the caller's y and x. K1:C1,1:W
+    {"define f(x) {\nauto y\nreturn (1)\n}\ny=5;x=3\nf(a[])\ny;x\n", "5\n3\n",
+     "Runtime error (func=(main), adr=6): Parameter type mismatch, parameter x.\n", 0},
     // Arrays by reference, also when the store deepens the tree.
     {"define f(a[]) {\na[300] = 9\nreturn (0)\n}\nf(b[])\nb[300];b[299]\nf(a[]);a[300]\n",
      "0\n9\n0\n0\n9\n", "", 0},
