@@ -132,12 +132,20 @@ void release_item_values() {
 // Formats one short piece of code and generates it.
 void emit(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void emit(const char *format, ...) {
-  char piece[64];  // the longest piece, four numbers and nine letters, fits
+  char piece[64];  // most pieces fit; a call's kinds text has no bound
   std::va_list values;
   va_start(values, format);
   int length = std::vsnprintf(piece, sizeof piece, format, values);
   va_end(values);
-  generate(std::string_view(piece, static_cast<std::size_t>(length)));
+  if (length < static_cast<int>(sizeof piece)) {
+    generate(std::string_view(piece, static_cast<std::size_t>(length)));
+    return;
+  }
+  std::string long_piece(static_cast<std::size_t>(length), '\0');
+  va_start(values, format);
+  std::vsnprintf(long_piece.data(), long_piece.size() + 1, format, values);
+  va_end(values);
+  generate(long_piece);
 }
 
 // A reference is a variable number, or a negated array number whose
