@@ -65,7 +65,7 @@ def workloads(quick):
 
 def run(cmd, stdin_path, timeout):
     """Wall time in seconds, peak resident memory in KiB and stdout of one
-    process, or None on a time-out or failure. GNU time reports the memory:
+    process, or None on a time-out or failure. /usr/bin/time -f reports the memory:
     a child of this (large) process would inherit its peak."""
     with open(stdin_path, 'rb') as inp, tempfile.TemporaryFile() as out, \
             tempfile.NamedTemporaryFile('r') as mem:
