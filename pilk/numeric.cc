@@ -107,7 +107,8 @@ void pilk_math_init() {
   num_init_constants();
 }
 
-// Addition and subtraction always store their result.
+// Addition, subtraction and multiplication always store their result;
+// division and remainder store it unless they fail, and then it is dropped.
 int pilk_add(const arbnum &a, const arbnum &b, int32_t, arbnum *result) {
   num_add(a, b, result);
   return 0;
@@ -119,13 +120,11 @@ int pilk_sub(const arbnum &a, const arbnum &b, int32_t, arbnum *result) {
 }
 
 int pilk_mul(const arbnum &a, const arbnum &b, int32_t scale, arbnum *result) {
-  num_init(result);
   num_multiply(a, b, result, scale);
   return 0;
 }
 
 int pilk_div(const arbnum &a, const arbnum &b, int32_t scale, arbnum *result) {
-  num_init(result);
   if (num_divide(a, b, result, scale) != 0) {
     std::fprintf(stderr, "%s: divide by zero\n", program_name);
     return 1;
@@ -134,7 +133,6 @@ int pilk_div(const arbnum &a, const arbnum &b, int32_t scale, arbnum *result) {
 }
 
 int pilk_rem(const arbnum &a, const arbnum &b, int32_t scale, arbnum *result) {
-  num_init(result);
   if (num_modulo(a, b, result, scale) != 0) {
     std::fprintf(stderr, "%s: remainder by zero\n", program_name);
     return 1;
