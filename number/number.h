@@ -12,9 +12,12 @@ enum num_sign : int32_t {
   sign_minus = 1,
 };
 
-// The record header; length + scale digit bytes (values 0 to 9, most
-// significant first) follow it in the same allocation. Normal form: length is
-// at least 1 and the integer part has no leading zero except a lone 0.
+// The record header; the magnitude follows it in the same allocation as
+// limbs of 9 decimal digits (base 10^9), least significant limb first and
+// aligned to the decimal point: num_fraction_limbs(scale) fraction limbs,
+// the last one's unused low digits zero, then num_integer_limbs(length)
+// integer limbs (a zero integer part is one zero limb). Normal form: length
+// is at least 1 and the integer part has no leading zero except a lone 0.
 struct number_record {
   int32_t sign;    // sign_plus or sign_minus
   int32_t length;  // integer digits
@@ -22,12 +25,25 @@ struct number_record {
   int32_t refs;    // handles sharing this record
 };
 
-// The digits that follow the header.
-inline unsigned char *record_digits(number_record *r) {
-  return reinterpret_cast<unsigned char *>(r + 1);
+using num_limb = uint32_t;
+constexpr num_limb num_limb_base = 1000000000;
+constexpr int32_t num_limb_digits = 9;
+
+constexpr int32_t num_fraction_limbs(int32_t scale) {
+  return static_cast<int32_t>((int64_t{scale} + num_limb_digits - 1) / num_limb_digits);
 }
-inline const unsigned char *record_digits(const number_record *r) {
-  return reinterpret_cast<const unsigned char *>(r + 1);
+constexpr int32_t num_integer_limbs(int32_t length) {
+  return static_cast<int32_t>((int64_t{length} + num_limb_digits - 1) / num_limb_digits);
+}
+// Every limb of a record of this length and scale.
+constexpr int32_t num_limb_count(int32_t length, int32_t scale) {
+  return num_integer_limbs(length) + num_fraction_limbs(scale);
+}
+
+// The limbs that follow the header.
+inline num_limb *record_limbs(number_record *r) { return reinterpret_cast<num_limb *>(r + 1); }
+inline const num_limb *record_limbs(const number_record *r) {
+  return reinterpret_cast<const num_limb *>(r + 1);
 }
 
 class arbnum;
@@ -54,7 +70,7 @@ class arbnum {
   // The record's fields. Writing is allowed only to the operation that made
   // the record, while its handle holds the only reference.
   number_record *operator->() const { return record; }
-  unsigned char *digits() const { return record_digits(record); }
+  num_limb *limbs() const { return record_limbs(record); }
 
   // Takes over one reference to r (the library's own constructor).
   static arbnum adopt(number_record *r) {
@@ -79,10 +95,13 @@ extern const arbnum &num_one;
 // Makes num_zero and num_one. Call once, before any other operation.
 void num_init_constants();
 
-// A new record with refs 1, plus sign, the given length and scale, and first
-// digit 0; the other digits are the caller's to fill. Calls out_of_memory when
-// the allocation fails.
+// A new record with refs 1, plus sign, the given length and scale, and all
+// limbs zero; the caller fills them. Calls out_of_memory when the allocation
+// fails.
 arbnum num_new(int32_t length, int32_t scale);
+
+// Digit i (0 to 9) of n's length + scale digits, most significant first.
+int num_digit(const arbnum &n, int32_t i);
 
 // Releases a record whose last reference was dropped (num_free's slow path).
 void num_release(number_record *r);
@@ -121,7 +140,8 @@ int num_compare_ext(const arbnum &a, const arbnum &b, bool use_sign, bool ignore
 bool num_is_zero(const arbnum &n);  // any scale: 0.000 is zero
 bool num_is_neg(const arbnum &n);   // the sign is minus
 
-// Brings a record under construction into normal form, in place.
+// Brings a record under construction into normal form, in place: drops the
+// integer part's leading zero digits (and so its zero top limbs).
 void num_strip_leading_zeros(number_record *r);
 
 // --- Addition and subtraction (exact; scale = the greater operand scale) ----
@@ -143,10 +163,6 @@ void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scal
 // *result := a - (a / b at scale) * b. Returns -1, *result untouched, when b
 // is zero; else 0.
 [[nodiscard]] int num_modulo(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
-
-// dst[0..count) := src[0..count) * digit; a final carry goes to dst[-1].
-// src and dst may be the same run.
-void digits_times_digit(const unsigned char *src, int32_t count, int digit, unsigned char *dst);
 
 // --- Power and square root ---------------------------------------------------
 
