@@ -1,5 +1,6 @@
 // Exact addition and subtraction, built on the two magnitude operations.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "number/internal.h"
@@ -28,75 +29,42 @@ arbnum difference(const arbnum &a, const arbnum &b, int32_t sign_if_a, int32_t s
 }
 }  // namespace
 
-// Walks both operands from the least significant digit: first the surplus
-// fraction digits of the longer fraction, then the shared digits with carry,
-// then the surplus integer digits, and a last carry into the extra top digit.
-arbnum add_magnitudes_plain(const arbnum &a, const arbnum &b) {
+// Both operands' limbs are aligned at the decimal point, so a's limbs are
+// laid down at their place in the result and b's added (or subtracted) onto
+// them at its own; fraction padding digits are zero on both sides.
+namespace {
+// A zeroed record of the wider scale and integer_limbs integer limbs, with
+// a's limbs copied to their place; *b_place := where b's lowest limb goes.
+arbnum place_first(const arbnum &a, const arbnum &b, int64_t integer_limbs, limb **b_place) {
   int32_t scale = a->scale > b->scale ? a->scale : b->scale;
-  int32_t length = (a->length > b->length ? a->length : b->length) + 1;
-  arbnum sum = num_new(length, scale);
-  unsigned char *out = sum.digits() + length + scale;  // one past the last digit
-  const unsigned char *pa = a.digits() + a->length + a->scale;
-  const unsigned char *pb = b.digits() + b->length + b->scale;
-  for (int32_t i = a->scale; i > b->scale; --i) *--out = *--pa;
-  for (int32_t i = b->scale; i > a->scale; --i) *--out = *--pb;
-  int32_t shared =
-      (a->length < b->length ? a->length : b->length) + (a->scale < b->scale ? a->scale : b->scale);
-  int carry = 0;
-  for (int32_t i = 0; i < shared; ++i) {
-    int digit = *--pa + *--pb + carry;
-    carry = digit > 9;
-    *--out = static_cast<unsigned char>(carry ? digit - 10 : digit);
-  }
-  const unsigned char *rest = a->length > b->length ? pa : pb;
-  for (int32_t i = a->length > b->length ? a->length - b->length : b->length - a->length; i > 0;
-       --i) {
-    int digit = *--rest + carry;
-    carry = digit > 9;
-    *--out = static_cast<unsigned char>(carry ? digit - 10 : digit);
-  }
-  *--out = static_cast<unsigned char>(carry);
+  int32_t f = num_fraction_limbs(scale);
+  arbnum r = num_new_limbs(integer_limbs, scale);
+  std::copy(a.limbs(), a.limbs() + record_limb_count(a), r.limbs() + (f - num_fraction_limbs(a->scale)));
+  *b_place = r.limbs() + (f - num_fraction_limbs(b->scale));
+  return r;
+}
+
+size_t limbs_above(const arbnum &r, const limb *place) {
+  return static_cast<size_t>(r.limbs() + record_limb_count(r) - place);
+}
+}  // namespace
+
+arbnum num_add_magnitudes(const arbnum &a, const arbnum &b) {
+  int32_t ia = num_integer_limbs(a->length), ib = num_integer_limbs(b->length);
+  limb *at = nullptr;
+  arbnum sum = place_first(a, b, (ia > ib ? ia : ib) + 1, &at);  // room for the carry
+  limbs_add(at, limbs_above(sum, at), b.limbs(), static_cast<size_t>(record_limb_count(b)), at, decimal_radix);
   num_strip_leading_zeros(sum.operator->());
   return sum;
 }
 
-// |a| > |b|: the same walk with borrow; the borrow cannot leave the top.
-arbnum sub_magnitudes_plain(const arbnum &a, const arbnum &b) {
-  int32_t scale = a->scale > b->scale ? a->scale : b->scale;
-  int32_t length = a->length > b->length ? a->length : b->length;
-  arbnum diff = num_new(length, scale);
-  unsigned char *out = diff.digits() + length + scale;
-  const unsigned char *pa = a.digits() + a->length + a->scale;
-  const unsigned char *pb = b.digits() + b->length + b->scale;
-  int borrow = 0;
-  for (int32_t i = a->scale; i > b->scale; --i) *--out = *--pa;
-  for (int32_t i = b->scale; i > a->scale; --i) {
-    int digit = 0 - *--pb - borrow;
-    borrow = digit < 0;
-    *--out = static_cast<unsigned char>(borrow ? digit + 10 : digit);
-  }
-  int32_t shared =
-      (a->length < b->length ? a->length : b->length) + (a->scale < b->scale ? a->scale : b->scale);
-  for (int32_t i = 0; i < shared; ++i) {
-    int digit = *--pa - *--pb - borrow;
-    borrow = digit < 0;
-    *--out = static_cast<unsigned char>(borrow ? digit + 10 : digit);
-  }
-  for (int32_t i = a->length - b->length; i > 0; --i) {
-    int digit = *--pa - borrow;
-    borrow = digit < 0;
-    *--out = static_cast<unsigned char>(borrow ? digit + 10 : digit);
-  }
+// |a| > |b|: a has at least as many integer limbs, and no borrow leaves the top.
+arbnum num_sub_magnitudes(const arbnum &a, const arbnum &b) {
+  limb *at = nullptr;
+  arbnum diff = place_first(a, b, num_integer_limbs(a->length), &at);
+  limbs_sub(at, limbs_above(diff, at), b.limbs(), static_cast<size_t>(record_limb_count(b)), at, decimal_radix);
   num_strip_leading_zeros(diff.operator->());
   return diff;
-}
-
-arbnum num_add_magnitudes(const arbnum &a, const arbnum &b) {
-  return add_magnitudes_plain(a, b);
-}
-
-arbnum num_sub_magnitudes(const arbnum &a, const arbnum &b) {
-  return sub_magnitudes_plain(a, b);
 }
 
 void num_add(const arbnum &a, const arbnum &b, arbnum *result) {

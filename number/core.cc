@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "number/internal.h"
 #include "number/number.h"
@@ -14,27 +15,21 @@ namespace {
 arbnum zero_constant;  // made by num_init_constants, never changed
 arbnum one_constant;
 
-arbnum make_digit_constant(unsigned char digit) {
-  arbnum n = num_new(1, 0);
-  n.digits()[0] = digit;
-  return n;
-}
-
 // Sign of a comparison of magnitudes, turned round for two negative numbers.
 int signed_order(int order, const arbnum &a, bool use_sign) {
   return use_sign && a->sign == sign_minus ? -order : order;
 }
 
-bool any_nonzero(const unsigned char *d, int32_t count) {
+bool any_nonzero(const limb *l, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
-    if (d[i] != 0) return true;
+    if (l[i] != 0) return true;
   }
   return false;
 }
 
 // Small records are kept for reuse when released, so loops over small
 // numbers do not go to the allocator for every result; each record is still
-// one block. A record's class follows from its digit count, which only
+// one block. A record's class follows from its limb count, which only
 // shrinks after it is made, so a block never lands in a class larger than
 // itself. Off under AddressSanitizer (gcc's and clang's spelling) and with
 // NUMBER_NO_POOL (for memory checkers), which must see every block's
@@ -63,27 +58,27 @@ struct record_pool {
 };
 record_pool pool;
 
-// The class of a block for digits, or -1 when it is not pooled.
-int pool_class(size_t digits) {
-  size_t blocks = (sizeof(number_record) + digits + pool_class_bytes - 1) / pool_class_bytes;
+// The class of a block for limbs, or -1 when it is not pooled.
+int pool_class(size_t limbs) {
+  size_t blocks = (sizeof(number_record) + limbs * sizeof(limb) + pool_class_bytes - 1) / pool_class_bytes;
   int c = static_cast<int>(blocks) - 2;
   return c < pool_classes ? (c < 0 ? 0 : c) : -1;
 }
 
-number_record *allocate_record(size_t digits) {
-  int c = pool_class(digits);
+number_record *allocate_record(size_t limbs) {
+  int c = pool_class(limbs);
   if (c >= 0 && pool.head[c] != nullptr) {
     free_block *b = pool.head[c];
     pool.head[c] = b->next;
     --pool.count[c];
     return reinterpret_cast<number_record *>(b);
   }
-  size_t bytes = c >= 0 ? (static_cast<size_t>(c) + 2) * pool_class_bytes : sizeof(number_record) + digits;
+  size_t bytes = c >= 0 ? (static_cast<size_t>(c) + 2) * pool_class_bytes : sizeof(number_record) + limbs * sizeof(limb);
   return reinterpret_cast<number_record *>(num_alloc_bytes(bytes));
 }
 
 void release_record(number_record *r) {
-  int c = pool_class(static_cast<size_t>(r->length) + static_cast<size_t>(r->scale));
+  int c = pool_class(static_cast<size_t>(num_limb_count(r->length, r->scale)));
   if (c >= 0 && pool.count[c] < pool_limit) {
     auto *b = reinterpret_cast<free_block *>(r);
     b->next = pool.head[c];
@@ -93,14 +88,52 @@ void release_record(number_record *r) {
   }
   std::free(r);
 }
+
+// Digits are 32-bit counts and positions are computed in 32 bits.
+void check_size(int64_t length, int64_t scale) {
+  if (length + scale > INT32_MAX - 16) out_of_memory();
+}
+
+arbnum make_record(int32_t length, int32_t scale) {
+  size_t limbs = static_cast<size_t>(num_limb_count(length, scale));
+  number_record *r = allocate_record(limbs);
+  r->sign = sign_plus;
+  r->length = length;
+  r->scale = scale;
+  r->refs = 1;
+  std::memset(record_limbs(r), 0, limbs * sizeof(limb));
+  return arbnum::adopt(r);
+}
+
+// Magnitude order of a and b, which have the same length: limbs compared
+// from the top at equal places; below the shorter fraction, any non-zero
+// limb of the longer one decides. *first_low is set when the first
+// difference lies in the lowest limb of both (equal scales).
+int compare_equal_lengths(const arbnum &a, const arbnum &b, bool *first_low) {
+  int32_t fa = num_fraction_limbs(a->scale), fb = num_fraction_limbs(b->scale);
+  int32_t common = num_integer_limbs(a->length) + (fa < fb ? fa : fb);
+  const limb *pa = a.limbs() + fa, *pb = b.limbs() + fb;  // the units limbs
+  int32_t top = num_integer_limbs(a->length) - 1;
+  for (int32_t i = top; i > top - common; --i) {
+    if (pa[i] != pb[i]) {
+      *first_low = i == top - common + 1 && fa == fb;
+      return pa[i] > pb[i] ? 1 : -1;
+    }
+  }
+  *first_low = false;
+  if (fa > fb && any_nonzero(a.limbs(), fa - fb)) return 1;
+  if (fb > fa && any_nonzero(b.limbs(), fb - fa)) return -1;
+  return 0;
+}
 }  // namespace
 
 const arbnum &num_zero = zero_constant;
 const arbnum &num_one = one_constant;
 
 void num_init_constants() {
-  zero_constant = make_digit_constant(0);
-  one_constant = make_digit_constant(1);
+  zero_constant = make_record(1, 0);
+  one_constant = make_record(1, 0);
+  one_constant.limbs()[0] = 1;
 }
 
 unsigned char *num_alloc_bytes(size_t count) {
@@ -110,15 +143,12 @@ unsigned char *num_alloc_bytes(size_t count) {
 }
 
 arbnum num_new_wide(int64_t length, int64_t scale) {
-  // Digit counts are 32-bit fields and positions are computed in 32 bits.
-  if (length + scale > INT32_MAX - 16) out_of_memory();
-  number_record *r = allocate_record(static_cast<size_t>(length + scale));
-  r->sign = sign_plus;
-  r->length = static_cast<int32_t>(length);
-  r->scale = static_cast<int32_t>(scale);
-  r->refs = 1;
-  record_digits(r)[0] = 0;
-  return arbnum::adopt(r);
+  check_size(length, scale);
+  return make_record(static_cast<int32_t>(length), static_cast<int32_t>(scale));
+}
+
+arbnum num_new_limbs(int64_t integer_limbs, int64_t scale) {
+  return num_new_wide(integer_limbs > 0 ? integer_limbs * num_limb_digits : 1, scale);
 }
 
 arbnum num_new(int32_t length, int32_t scale) {
@@ -132,51 +162,43 @@ void num_init(arbnum *handle) {
 }
 
 void num_from_int(arbnum *result, int32_t v) {
-  bool negative = v < 0;
-  uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-  unsigned char low_first[10];
-  int32_t count = 0;
-  do {
-    low_first[count++] = static_cast<unsigned char>(magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  arbnum n = num_new(count, 0);
-  if (negative) n->sign = sign_minus;
-  for (int32_t i = 0; i < count; ++i) n.digits()[i] = low_first[count - 1 - i];
+  uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  int32_t length = magnitude >= num_limb_base ? 9 + limb_digit_count(magnitude / num_limb_base)
+                                              : limb_digit_count(magnitude);
+  arbnum n = make_record(length, 0);
+  n.limbs()[0] = magnitude % num_limb_base;
+  if (magnitude >= num_limb_base) n.limbs()[1] = magnitude / num_limb_base;
+  if (v < 0) n->sign = sign_minus;
   *result = std::move(n);
 }
 
+// Exactly the integer part when it is at most 2147483647, else 0.
 int32_t num_to_int(const arbnum &n) {
-  const unsigned char *d = n.digits();
-  int64_t v = 0;
-  for (int32_t i = 0; i < n->length; ++i) {
-    if (v > 214748364) return 0;
-    v = v * 10 + d[i];
-  }
+  if (n->length > 10) return 0;
+  const limb *units = n.limbs() + num_fraction_limbs(n->scale);
+  uint64_t v = units[0];
+  if (n->length > 9) v += uint64_t{units[1]} * num_limb_base;
   if (v > INT32_MAX) return 0;
-  return static_cast<int32_t>(n->sign == sign_minus ? -v : v);
+  return static_cast<int32_t>(n->sign == sign_minus ? -static_cast<int64_t>(v) : static_cast<int64_t>(v));
+}
+
+int num_digit(const arbnum &n, int32_t i) {
+  // Place of the digit in the limbs, counted from the lowest digit stored.
+  int64_t place = int64_t{n->length} - 1 - i + int64_t{num_fraction_limbs(n->scale)} * num_limb_digits;
+  return static_cast<int>(n.limbs()[place / num_limb_digits] / power_of_ten[place % num_limb_digits] % 10);
 }
 
 int num_compare_ext(const arbnum &a, const arbnum &b, bool use_sign, bool ignore_last) {
   if (use_sign && a->sign != b->sign) return a->sign == sign_plus ? 1 : -1;
   if (a->length != b->length) return signed_order(a->length > b->length ? 1 : -1, a, use_sign);
-  int32_t min_scale = a->scale < b->scale ? a->scale : b->scale;
-  int32_t count = a->length + min_scale;
-  const unsigned char *da = a.digits();
-  const unsigned char *db = b.digits();
-  int32_t i = 0;
-  while (i < count && da[i] == db[i]) ++i;
-  if (i < count) {
-    if (ignore_last && a->scale == b->scale && i == count - 1) return 0;
-    return signed_order(da[i] > db[i] ? 1 : -1, a, use_sign);
+  bool first_low = false;
+  int order = compare_equal_lengths(a, b, &first_low);
+  if (order != 0 && ignore_last && first_low && a->scale == b->scale) {
+    // Equal but for the last digit: the lowest limbs agree above it.
+    limb unit = power_of_ten[fraction_padding(a->scale) + 1 > 9 ? 9 : fraction_padding(a->scale) + 1];
+    if (fraction_padding(a->scale) + 1 > 9 || a.limbs()[0] / unit == b.limbs()[0] / unit) return 0;
   }
-  if (a->scale > b->scale && any_nonzero(da + count, a->scale - min_scale)) {
-    return signed_order(1, a, use_sign);
-  }
-  if (b->scale > a->scale && any_nonzero(db + count, b->scale - min_scale)) {
-    return signed_order(-1, a, use_sign);
-  }
-  return 0;
+  return signed_order(order, a, use_sign);
 }
 
 int num_compare(const arbnum &a, const arbnum &b) {
@@ -184,22 +206,43 @@ int num_compare(const arbnum &a, const arbnum &b) {
 }
 
 bool num_is_zero(const arbnum &n) {
-  return n.operator->() == num_zero.operator->() || !any_nonzero(n.digits(), n->length + n->scale);
+  return n.operator->() == num_zero.operator->() || !any_nonzero(n.limbs(), record_limb_count(n));
 }
 
 bool num_is_neg(const arbnum &n) {
   return n->sign == sign_minus;
 }
 
+// The integer limbs hold no leading zero limb afterwards, so dropping the
+// zero top limbs is all the moving there is: limbs are stored low first.
 void num_strip_leading_zeros(number_record *r) {
-  unsigned char *d = record_digits(r);
-  if (d[0] != 0) return;
-  int32_t skip = 0;
-  while (skip < r->length - 1 && d[skip] == 0) ++skip;
-  if (skip == 0) return;
-  r->length -= skip;
-  int32_t count = r->length + r->scale;
-  for (int32_t i = 0; i < count; ++i) d[i] = d[i + skip];
+  const limb *units = record_limbs(r) + num_fraction_limbs(r->scale);
+  int32_t top = num_integer_limbs(r->length) - 1;
+  while (top > 0 && units[top] == 0) --top;
+  r->length = top * num_limb_digits + limb_digit_count(units[top]);
+}
+
+size_t significant_limbs(const arbnum &n) {
+  size_t count = static_cast<size_t>(record_limb_count(n));
+  while (count > 0 && n.limbs()[count - 1] == 0) --count;
+  return count;
+}
+
+limb_vector scaled_magnitude(const arbnum &n) {
+  limb_vector m(n.limbs(), n.limbs() + significant_limbs(n));
+  int32_t pad = fraction_padding(n->scale);
+  if (pad > 0) limbs_div_small(m.data(), m.size(), power_of_ten[pad], m.data(), decimal_radix);
+  limbs_trim(&m);
+  return m;
+}
+
+arbnum record_from_scaled(const limb *q, size_t count, int64_t scale) {
+  while (count > 0 && q[count - 1] == 0) --count;
+  int64_t digits = count == 0 ? 0 : int64_t(count - 1) * num_limb_digits + limb_digit_count(q[count - 1]);
+  arbnum r = num_new_wide(digits > scale ? digits - scale : 1, scale);
+  limb carry = limbs_mul_small(q, count, power_of_ten[fraction_padding(r->scale)], 0, r.limbs(), decimal_radix);
+  if (carry != 0) r.limbs()[count] = carry;
+  return r;
 }
 
 }  // namespace number

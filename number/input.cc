@@ -1,17 +1,36 @@
-// Numbers from digit values in a base (2 to 16), for the programs' readers:
-// the plain digit-by-digit loop and the conversion on limbs.
+// Numbers from digit values in a base (2 to 16), for the programs' readers.
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
-#include "number/fast_ops.h"
 #include "number/internal.h"
 #include "number/limbs.h"
 
 namespace number {
 
 namespace {
+
+// Packs digit values d[0..count) (most significant first) into limbs from
+// the limb at out upward, the last digit at place 10^low_place of out[0].
+void pack_digits(const unsigned char *d, int64_t count, int32_t low_place, limb *out) {
+  int64_t end = count;
+  int32_t place = low_place;
+  limb v = 0;
+  while (end > 0) {
+    if (place == 0 && end >= 9) {  // a whole limb of digits
+      end -= 9;
+      *out++ = parse_eight(d + end) * 10 + d[end + 8];
+      continue;
+    }
+    v += d[--end] * power_of_ten[place];
+    if (++place == num_limb_digits) {
+      *out++ = v;
+      v = 0;
+      place = 0;
+    }
+  }
+  if (place != 0) *out = v;
+}
 
 // The record of decimal digit values: integer[0..integer_count), then
 // fraction[0..fraction_count) after the point; normal form.
@@ -22,24 +41,9 @@ arbnum decimal_record(const unsigned char *integer, int64_t integer_count, const
     --integer_count;
   }
   arbnum r = num_new_wide(std::max<int64_t>(1, integer_count), fraction_count);
-  unsigned char *out = r.digits();
-  if (integer_count == 0) *out++ = 0;
-  out = std::copy(integer, integer + integer_count, out);
-  std::copy(fraction, fraction + fraction_count, out);
-  return r;
-}
-
-// A record of length integer digits and scale fraction digits holding the
-// decimal limbs of integer and, below them, the scale digits of fraction.
-arbnum limbs_record(const limb_vector &integer, const limb_vector &fraction, int64_t scale) {
-  int64_t digits = integer.empty()
-                       ? 0
-                       : static_cast<int64_t>(integer.size() - 1) * decimal_limb_digits +
-                             static_cast<int64_t>(std::to_string(integer.back()).size());
-  int64_t length = std::max<int64_t>(1, digits);
-  arbnum r = num_new_wide(length, scale);
-  limbs_to_digits(integer.data(), integer.size(), r.digits(), static_cast<size_t>(length));
-  limbs_to_digits(fraction.data(), fraction.size(), r.digits() + length, static_cast<size_t>(scale));
+  int32_t f = num_fraction_limbs(r->scale);
+  pack_digits(fraction, fraction_count, fraction_padding(r->scale), r.limbs());
+  pack_digits(integer, integer_count, 0, r.limbs() + f);
   return r;
 }
 
@@ -48,49 +52,32 @@ limb_vector times_power_of_ten(const limb_vector &x, size_t zeros) {
   limb_vector y(zeros / decimal_limb_digits, 0);
   size_t low = y.size();
   y.insert(y.end(), x.begin(), x.end());
-  limb m = 1;
-  for (size_t i = 0; i < zeros % decimal_limb_digits; ++i) m *= 10;
-  y.push_back(limbs_mul_small(y.data() + low, x.size(), m, 0, y.data() + low, decimal_radix));
+  y.push_back(limbs_mul_small(y.data() + low, x.size(), power_of_ten[zeros % decimal_limb_digits], 0,
+                              y.data() + low, decimal_radix));
   limbs_trim(&y);
   return y;
 }
 
-}  // namespace
-
-// The reference: value := value * base + digit for each integer digit, and
-// the fraction F / base^k cut at k digits, all with the num_ operations.
-arbnum from_digits_plain(const unsigned char *integer, int32_t integer_count,
-                         const unsigned char *fraction, int32_t fraction_count, int32_t base) {
-  arbnum b, d;
-  num_from_int(&b, base);
-  arbnum value = num_copy(num_zero);
-  for (int32_t i = 0; i < integer_count; ++i) {
-    num_multiply(value, b, &value, 0);
-    num_from_int(&d, integer[i]);
-    num_add(value, d, &value);
-  }
-  if (fraction_count == 0) return value;
-  arbnum f = num_copy(num_zero), divisor = num_copy(num_one);
-  for (int32_t i = 0; i < fraction_count; ++i) {
-    num_multiply(f, b, &f, 0);
-    num_from_int(&d, fraction[i]);
-    num_add(f, d, &f);
-    num_multiply(divisor, b, &divisor, 0);
-  }
-  (void)num_divide(f, divisor, &f, fraction_count);  // the divisor is at least 1
-  num_add(value, f, &value);
-  return value;
+// The record with integer part i and fraction f / 10^scale (f < 10^scale),
+// both trimmed decimal limbs.
+arbnum limbs_record(const limb_vector &i, const limb_vector &f, int64_t scale) {
+  arbnum r = record_from_scaled(f.data(), f.size(), scale);  // f alone: integer part 0
+  if (i.empty()) return r;
+  int64_t digits = int64_t(i.size() - 1) * num_limb_digits + limb_digit_count(i.back());
+  arbnum whole = num_new_wide(digits, scale);
+  int32_t fl = num_fraction_limbs(r->scale);
+  std::copy(r.limbs(), r.limbs() + fl, whole.limbs());
+  std::copy(i.begin(), i.end(), whole.limbs() + fl);
+  return whole;
 }
 
-arbnum from_digits_fast(const unsigned char *integer, int32_t integer_count,
-                        const unsigned char *fraction, int32_t fraction_count, int32_t base) {
-  if (base == 10) {
-    return decimal_record(integer, integer_count, fraction, fraction_count);  // the digits are the record
-  }
+// The integer part exactly, plus the fraction's k = fraction_count leading
+// decimal digits, floor(F 10^k / base^k).
+arbnum converted_record(const unsigned char *integer, int32_t integer_count, const unsigned char *fraction,
+                        int32_t fraction_count, int32_t base) {
   limb_vector i = base_to_limbs(integer, static_cast<size_t>(integer_count), static_cast<uint32_t>(base));
   limb_vector f;
   if (fraction_count > 0) {
-    // floor(F 10^k / base^k): the fraction's k leading decimal digits.
     limb_vector numerator = times_power_of_ten(
         base_to_limbs(fraction, static_cast<size_t>(fraction_count), static_cast<uint32_t>(base)),
         static_cast<size_t>(fraction_count));
@@ -104,13 +91,12 @@ arbnum from_digits_fast(const unsigned char *integer, int32_t integer_count,
   return limbs_record(i, f, fraction_count);
 }
 
+}  // namespace
+
 arbnum num_from_digits(const unsigned char *integer, int32_t integer_count,
                        const unsigned char *fraction, int32_t fraction_count, int32_t base) {
-  size_t count = static_cast<size_t>(integer_count) + static_cast<size_t>(fraction_count);
-  if (base == 10 || count >= thresholds.digits_out) {
-    return from_digits_fast(integer, integer_count, fraction, fraction_count, base);
-  }
-  return from_digits_plain(integer, integer_count, fraction, fraction_count, base);
+  if (base == 10) return decimal_record(integer, integer_count, fraction, fraction_count);
+  return converted_record(integer, integer_count, fraction, fraction_count, base);
 }
 
 }  // namespace number

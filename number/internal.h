@@ -1,10 +1,12 @@
 #pragma once
-// Helpers shared inside number/, and the plain byte-per-digit algorithms that
-// every faster kernel must match digit for digit (its tests compare them).
+// Helpers shared inside number/: making records by limb count, the powers of
+// ten below the limb base, and the move between a record's aligned limbs and
+// the integer it stands for in units of its last digit.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "number/limbs.h"
 #include "number/number.h"
 
 namespace number {
@@ -13,21 +15,42 @@ namespace number {
 // length + scale digits do not fit a record or the allocation fails.
 arbnum num_new_wide(int64_t length, int64_t scale);
 
+// A record of scale digits with room for integer_limbs integer limbs (its
+// length is set to fill them); all limbs zero. The maker fills the limbs and
+// then calls num_strip_leading_zeros, which sets the real length.
+arbnum num_new_limbs(int64_t integer_limbs, int64_t scale);
+
 // count bytes of work memory from std::malloc (released with std::free);
 // calls out_of_memory when the allocation fails.
 unsigned char *num_alloc_bytes(size_t count);
 
-// --- Plain reference algorithms ----------------------------------------------
-// The operations of number.h are defined by these; a faster kernel that
-// replaces one must give exactly its digits, scale and sign.
+// 10^k for k = 0 to 9.
+constexpr limb power_of_ten[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                   100000000, 1000000000};
 
-arbnum add_magnitudes_plain(const arbnum &a, const arbnum &b);
-arbnum sub_magnitudes_plain(const arbnum &a, const arbnum &b);
-void multiply_plain(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
-// scale at least 0 (num_divide makes it so).
-[[nodiscard]] int divide_plain(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
-void raise_plain(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
-[[nodiscard]] int sqrt_plain(arbnum *handle, int32_t scale);
-void out_plain(const arbnum &n, int32_t base, out_char_fn out_char);
+// Decimal digits of v, 1 for 0.
+inline int limb_digit_count(limb v) {
+  int d = 1;
+  while (d < 9 && v >= power_of_ten[d]) ++d;
+  return d;
+}
+
+// The unused low digits of the last fraction limb of a record of this scale.
+inline int32_t fraction_padding(int32_t scale) {
+  return num_fraction_limbs(scale) * num_limb_digits - scale;
+}
+
+inline int32_t record_limb_count(const arbnum &n) { return num_limb_count(n->length, n->scale); }
+
+// The count of limbs of n without its zero top limbs.
+size_t significant_limbs(const arbnum &n);
+
+// The magnitude of n in units of its last fraction digit (the limbs with the
+// padding divided out), trimmed.
+limb_vector scaled_magnitude(const arbnum &n);
+
+// The record of scale digits for the integer q[0..count) counted in units of
+// 10^-scale: its limbs are q times 10^padding; plus sign, normal form.
+arbnum record_from_scaled(const limb *q, size_t count, int64_t scale);
 
 }  // namespace number

@@ -167,13 +167,14 @@ limb_vector limbs_drop_digits(const limb_vector &x, size_t digits);
 // base to the power e as trimmed decimal limbs.
 limb_vector limbs_power(uint32_t base, uint64_t e);
 
-// The integer with decimal digits[0..count) written in base (2 to
+// The integer x (trimmed decimal limbs) written in base (2 to
 // max_limb_base): its digit values, most significant first; empty for zero.
-std::vector<uint32_t> integer_to_base(const unsigned char *digits, size_t count, uint32_t base);
+std::vector<uint32_t> integer_to_base(const limb_vector &x, uint32_t base);
 
-// The fraction .digits[0..scale) in base: its leading digits, exactly as many
-// as there are powers base^0, base^1, ... below 10^scale, truncated.
-std::vector<uint32_t> fraction_to_base(const unsigned char *digits, size_t scale, uint32_t base);
+// The fraction f / 10^scale (f trimmed decimal limbs, below 10^scale) in
+// base: its leading digits, exactly as many as there are powers base^0,
+// base^1, ... below 10^scale, truncated.
+std::vector<uint32_t> fraction_to_base(const limb_vector &f, size_t scale, uint32_t base);
 
 // The value of digits[0..count) (values below base, most significant first)
 // as trimmed decimal limbs.

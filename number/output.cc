@@ -5,30 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
-#include "number/fast_ops.h"
 #include "number/internal.h"
+#include "number/limbs.h"
 #include "number/number.h"
 
 namespace number {
 
 namespace {
 constexpr char digit_chars[] = "0123456789ABCDEF";
-
-struct free_deleter {
-  void operator()(int32_t *p) const { std::free(p); }
-};
-
-void out_decimal(const arbnum &n, out_char_fn out_char) {
-  const unsigned char *d = n.digits();
-  if (n->length > 1 || d[0] != 0) {
-    for (int32_t i = 0; i < n->length; ++i) out_char('0' + d[i]);
-  }
-  if (n->scale > 0) {
-    out_char('.');
-    for (int32_t i = 0; i < n->scale; ++i) out_char('0' + d[n->length + i]);
-  }
-}
 
 void out_digit(int32_t digit, int32_t base, int width, bool leading_space, out_char_fn out_char) {
   if (base <= 16) {
@@ -37,6 +23,60 @@ void out_digit(int32_t digit, int32_t base, int width, bool leading_space, out_c
     num_out_group(digit, width, leading_space, out_char);
   }
 }
+
+// The first count of the nine digits of v, zero-padded.
+void out_nine(limb v, int count, out_char_fn out_char) {
+  unsigned char d[9];
+  d[0] = static_cast<unsigned char>(v / 100000000);
+  format_eight(v % 100000000, d + 1);
+  for (int i = 0; i < count; ++i) out_char('0' + d[i]);
+}
+
+// The digits of a non-zero number's magnitude in a base other than 10, up to
+// max_limb_base: the same characters as the digit-by-digit conversion, from
+// one conversion of each part.
+void out_converted(const arbnum &n, int32_t base, out_char_fn out_char) {
+  int width = static_cast<int>(std::to_string(base - 1).size());
+  uint32_t b = static_cast<uint32_t>(base);
+  int32_t f = num_fraction_limbs(n->scale);
+  limb_vector integer(n.limbs() + f, n.limbs() + record_limb_count(n));
+  limbs_trim(&integer);
+  for (uint32_t d : integer_to_base(integer, b)) out_digit(d, base, width, true, out_char);
+  if (n->scale == 0) return;
+  out_char('.');
+  limb_vector fraction(n.limbs(), n.limbs() + f);
+  int32_t pad = fraction_padding(n->scale);
+  if (pad > 0) limbs_div_small(fraction.data(), fraction.size(), power_of_ten[pad], fraction.data(), decimal_radix);
+  limbs_trim(&fraction);
+  bool first = true;
+  for (uint32_t d : fraction_to_base(fraction, static_cast<size_t>(n->scale), b)) {
+    out_digit(d, base, width, !first, out_char);
+    first = false;
+  }
+}
+
+struct free_deleter {
+  void operator()(int32_t *p) const { std::free(p); }
+};
+
+// The limbs as text: the integer part without leading zeros (nothing for a
+// zero integer part), then the point and exactly scale fraction digits.
+void out_decimal(const arbnum &n, out_char_fn out_char) {
+  const limb *l = n.limbs();
+  int32_t f = num_fraction_limbs(n->scale);
+  int32_t top = f + num_integer_limbs(n->length) - 1;
+  char text[16];
+  if (n->length > 1 || l[top] != 0) {
+    int k = std::snprintf(text, sizeof text, "%u", l[top]);
+    for (int i = 0; i < k; ++i) out_char(text[i]);
+    for (int32_t i = top - 1; i >= f; --i) out_nine(l[i], num_limb_digits, out_char);
+  }
+  if (n->scale == 0) return;
+  out_char('.');
+  for (int32_t i = f - 1; i > 0; --i) out_nine(l[i], num_limb_digits, out_char);
+  out_nine(l[0], num_limb_digits - fraction_padding(n->scale), out_char);
+}
+
 
 // An upper bound on the count of base digits of an integer of length
 // decimal digits; one slot more guards the rounding of the logarithm.
@@ -82,9 +122,9 @@ void out_fraction(arbnum f, int32_t scale, const arbnum &base_num, int32_t base,
 void make_magnitude(arbnum *n) {
   if ((*n)->sign == sign_minus) (*n)->sign = sign_plus;
 }
-}  // namespace
-
-void out_plain(const arbnum &n, int32_t base, out_char_fn out_char) {
+// The conversion by the num_ operations, one division per integer digit and
+// one product per fraction digit: for bases beyond the limb conversions.
+void out_by_operations(const arbnum &n, int32_t base, out_char_fn out_char) {
   arbnum i;
   (void)num_divide(n, num_one, &i, 0);
   arbnum f;
@@ -102,6 +142,7 @@ void out_plain(const arbnum &n, int32_t base, out_char_fn out_char) {
     out_fraction(std::move(f), n->scale, base_num, base, width, out_char);
   }
 }
+}  // namespace
 
 // A base below 2 prints nothing: no digits could express the number, and
 // the callers refuse such bases first.
@@ -112,10 +153,10 @@ void num_out(const arbnum &n, int32_t base, out_char_fn out_char) {
     out_char('0');
   } else if (base == 10) {
     out_decimal(n, out_char);
-  } else if (out_wants_fast(n, base)) {
-    out_fast(n, base, out_char);
+  } else if (static_cast<uint32_t>(base) <= max_limb_base) {
+    out_converted(n, base, out_char);
   } else {
-    out_plain(n, base, out_char);
+    out_by_operations(n, base, out_char);
   }
 }
 

@@ -19,7 +19,7 @@ int32_t power_scale(int32_t base_scale, int32_t e, int32_t scale) {
 
 arbnum make_one_half() {
   arbnum half = num_new(1, 1);
-  half.digits()[1] = 5;
+  half.limbs()[0] = 500000000;  // the fraction digit 5 at the top of its limb
   return half;
 }
 
@@ -31,7 +31,7 @@ arbnum first_guess(const arbnum &x, const arbnum &half) {
   arbnum exponent;
   num_from_int(&exponent, x->length);
   num_multiply(exponent, half, &exponent, 0);
-  exponent->scale = 0;  // a fresh record, so it may be cut in place
+  (void)num_divide(exponent, num_one, &exponent, 0);  // cut to the integer part
   arbnum ten;
   num_from_int(&ten, 10);
   arbnum guess;
@@ -46,7 +46,7 @@ void raise_plain(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale
   if (b->scale > 0) runtime_warning("non-zero scale in exponent");
   int32_t e = num_to_int(b);
   if (e == 0) {
-    if (b->length > 1 || b.digits()[0] != 0) runtime_error("exponent too large in raise");
+    if (b->length > 1 || num_digit(b, 0) != 0) runtime_error("exponent too large in raise");
     *result = num_copy(num_one);
     return;
   }

@@ -126,11 +126,11 @@ limb_vector limbs_drop_digits(const limb_vector &x, size_t digits) {
   return y;
 }
 
-std::vector<uint32_t> integer_to_base(const unsigned char *digits, size_t count, uint32_t base) {
-  return limbs_to_base(digits_to_limbs(digits, count), base);
+std::vector<uint32_t> integer_to_base(const limb_vector &x, uint32_t base) {
+  return limbs_to_base(x, base);
 }
 
-std::vector<uint32_t> fraction_to_base(const unsigned char *digits, size_t scale, uint32_t base) {
+std::vector<uint32_t> fraction_to_base(const limb_vector &f, size_t scale, uint32_t base) {
   // m: the count of powers base^j below 10^scale, the least m with
   // base^m >= 10^scale; the estimate is checked exactly.
   uint64_t m = static_cast<uint64_t>(std::ceil(static_cast<double>(scale) / std::log10(double(base))));
@@ -148,7 +148,7 @@ std::vector<uint32_t> fraction_to_base(const unsigned char *digits, size_t scale
     }
   }
   // The fraction's digits are floor(f base^m) written with m digits.
-  limb_vector y = limbs_drop_digits(limbs_product(digits_to_limbs(digits, scale), p, decimal_radix), scale);
+  limb_vector y = limbs_drop_digits(limbs_product(f, p, decimal_radix), scale);
   std::vector<uint32_t> out = limbs_to_base(y, base);
   out.insert(out.begin(), m - out.size(), 0);
   return out;

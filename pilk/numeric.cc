@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 using namespace number;
 
@@ -70,10 +71,14 @@ arbnum decimal_record(std::string_view text, std::size_t integer, std::size_t po
   bool zero = integer_count == 0 &&
               text.substr(fraction, end - fraction).find_first_not_of('0') == std::string_view::npos;
   if (minus && zero) return num_copy(num_zero);
-  arbnum n = num_new(integer_count > 0 ? integer_count : 1, fraction_count);
-  unsigned char *out = n.digits() + (integer_count > 0 ? 0 : 1);  // num_new set the lone 0
+  std::size_t count = (integer_end - integer) + (end - fraction);
+  unsigned char small[64];
+  std::vector<unsigned char> large(count > sizeof small ? count : 0);
+  unsigned char *values = count > sizeof small ? large.data() : small;
+  unsigned char *out = values;
   for (std::size_t i = integer; i < integer_end; ++i) *out++ = static_cast<unsigned char>(text[i] - '0');
   for (std::size_t i = fraction; i < end; ++i) *out++ = static_cast<unsigned char>(text[i] - '0');
+  arbnum n = num_from_digits(values, integer_count, values + integer_count, fraction_count, 10);
   if (minus) n->sign = sign_minus;
   return n;
 }
@@ -83,11 +88,8 @@ arbnum integer_record(uint64_t v, bool minus) {
   int32_t count = 1;
   for (uint64_t rest = v / 10; rest > 0; rest /= 10) ++count;
   arbnum n = num_new(count, 0);
-  uint64_t rest = v;
-  for (unsigned char *out = n.digits() + count; out != n.digits(); rest /= 10) {
-    *--out = static_cast<unsigned char>(rest % 10);
-  }
   if (minus && v != 0) n->sign = sign_minus;
+  for (int32_t i = 0; v > 0; ++i, v /= num_limb_base) n.limbs()[i] = static_cast<num_limb>(v % num_limb_base);
   return n;
 }
 

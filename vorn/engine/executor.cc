@@ -326,14 +326,16 @@ void convert_decimal_constant() {
   if (integer_count == 1 && fraction_count == 0 && code_bytes[start] <= 15) {
     return eval_push_int(code_bytes[start]);
   }
-  arbnum n = num_new(std::max(integer_count, 1), fraction_count);
-  unsigned char *digits = n.digits();
-  if (integer_count == 0) ++digits;  // the lone integer digit stays 0
-  for (int32_t i = 0; i < integer_count; ++i) *digits++ = std::min<unsigned char>(code_bytes[start + i], 9);
+  // Digits above 9 in base 10 count as 9.
+  std::size_t count = static_cast<std::size_t>(integer_count) + static_cast<std::size_t>(fraction_count);
+  unsigned char small[64];
+  std::vector<unsigned char> large(count > sizeof small ? count : 0);
+  unsigned char *values = count > sizeof small ? large.data() : small;
+  for (int32_t i = 0; i < integer_count; ++i) values[i] = std::min<unsigned char>(code_bytes[start + i], 9);
   for (int32_t i = 0; i < fraction_count; ++i) {
-    *digits++ = std::min<unsigned char>(code_bytes[fraction_start + i], 9);
+    values[integer_count + i] = std::min<unsigned char>(code_bytes[fraction_start + i], 9);
   }
-  num_strip_leading_zeros(n.operator->());
+  arbnum n = num_from_digits(values, integer_count, values + integer_count, fraction_count, 10);
   eval_push(std::move(n));
 }
 
@@ -353,7 +355,7 @@ void execute_constant() {
 // Digits of a number: a lone integer 0 does not count when there are fraction
 // digits, so 0.00123 has 5.
 int32_t number_length(const arbnum &n) {
-  if (n->length == 1 && n.digits()[0] == 0 && n->scale > 0) return n->scale;
+  if (n->length == 1 && num_digit(n, 0) == 0 && n->scale > 0) return n->scale;
   return n->length + n->scale;
 }
 
