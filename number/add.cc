@@ -19,6 +19,26 @@ int32_t opposite(int32_t sign) {
   return sign == sign_plus ? sign_minus : sign_plus;
 }
 
+// a + b or a - b (subtract set) for two small operands with the same
+// fraction limb count: the same rules in 64-bit arithmetic, one allocation.
+void add_small(const arbnum &a, const arbnum &b, bool subtract, arbnum *result) {
+  uint64_t ma = small_value(a), mb = small_value(b);
+  int32_t scale = a->scale > b->scale ? a->scale : b->scale;
+  int32_t b_sign = subtract ? opposite(b->sign) : b->sign;
+  if (a->sign == b_sign) {
+    *result = with_sign(record_from_small(ma + mb, scale), a->sign);
+  } else if (ma == mb) {
+    *result = num_copy(num_zero);
+  } else {
+    *result = ma > mb ? with_sign(record_from_small(ma - mb, scale), a->sign)
+                      : with_sign(record_from_small(mb - ma, scale), b_sign);
+  }
+}
+
+bool small_pair(const arbnum &a, const arbnum &b) {
+  return is_small(a) && is_small(b) && num_fraction_limbs(a->scale) == num_fraction_limbs(b->scale);
+}
+
 // |a| - |b| or |b| - |a|, whichever is not negative, with the sign the larger
 // one calls for; the zero constant when they cancel.
 arbnum difference(const arbnum &a, const arbnum &b, int32_t sign_if_a, int32_t sign_if_b) {
@@ -27,12 +47,10 @@ arbnum difference(const arbnum &a, const arbnum &b, int32_t sign_if_a, int32_t s
   if (order < 0) return with_sign(num_sub_magnitudes(b, a), sign_if_b);
   return with_sign(num_sub_magnitudes(a, b), sign_if_a);
 }
-}  // namespace
 
 // Both operands' limbs are aligned at the decimal point, so a's limbs are
 // laid down at their place in the result and b's added (or subtracted) onto
 // them at its own; fraction padding digits are zero on both sides.
-namespace {
 // A zeroed record of the wider scale and integer_limbs integer limbs, with
 // a's limbs copied to their place; *b_place := where b's lowest limb goes.
 arbnum place_first(const arbnum &a, const arbnum &b, int64_t integer_limbs, limb **b_place) {
@@ -68,7 +86,9 @@ arbnum num_sub_magnitudes(const arbnum &a, const arbnum &b) {
 }
 
 void num_add(const arbnum &a, const arbnum &b, arbnum *result) {
-  if (a->sign == b->sign) {
+  if (small_pair(a, b)) {
+    add_small(a, b, false, result);
+  } else if (a->sign == b->sign) {
     *result = with_sign(num_add_magnitudes(a, b), a->sign);
   } else {
     *result = difference(a, b, a->sign, b->sign);
@@ -76,7 +96,9 @@ void num_add(const arbnum &a, const arbnum &b, arbnum *result) {
 }
 
 void num_sub(const arbnum &a, const arbnum &b, arbnum *result) {
-  if (a->sign != b->sign) {
+  if (small_pair(a, b)) {
+    add_small(a, b, true, result);
+  } else if (a->sign != b->sign) {
     *result = with_sign(num_add_magnitudes(a, b), a->sign);
   } else {
     *result = difference(a, b, a->sign, opposite(b->sign));

@@ -44,7 +44,7 @@ bool any_nonzero(const limb *l, int32_t count) {
 #ifdef NUMBER_NO_POOL
 constexpr int pool_classes = 0;
 #else
-constexpr int pool_classes = 4;  // blocks of 32, 48, 64 and 80 bytes
+constexpr int pool_classes = 15;  // blocks of 32, 48, ... 256 bytes: up to 60 limbs
 #endif
 constexpr size_t pool_class_bytes = 16;
 constexpr size_t pool_limit = 1024;  // kept blocks per class
@@ -53,8 +53,8 @@ struct free_block {
   free_block *next;
 };
 struct record_pool {
-  std::array<free_block *, 4> head{};
-  std::array<size_t, 4> count{};
+  std::array<free_block *, 15> head{};
+  std::array<size_t, 15> count{};
 };
 record_pool pool;
 
@@ -220,6 +220,19 @@ void num_strip_leading_zeros(number_record *r) {
   int32_t top = num_integer_limbs(r->length) - 1;
   while (top > 0 && units[top] == 0) --top;
   r->length = top * num_limb_digits + limb_digit_count(units[top]);
+}
+
+arbnum record_from_small(uint64_t m, int32_t scale) {
+  limb l[3] = {static_cast<limb>(m % num_limb_base), static_cast<limb>(m / num_limb_base % num_limb_base),
+               static_cast<limb>(m / num_limb_base / num_limb_base)};
+  int32_t f = num_fraction_limbs(scale);
+  int32_t top = l[2] != 0 ? 2 : l[1] != 0 ? 1 : 0;
+  int32_t length = top < f ? 1 : (top - f) * num_limb_digits + limb_digit_count(l[top]);
+  int32_t count = num_limb_count(length, scale);
+  number_record *r = allocate_record(static_cast<size_t>(count));
+  *r = number_record{.sign = sign_plus, .length = length, .scale = scale, .refs = 1};
+  std::memcpy(record_limbs(r), l, static_cast<size_t>(count) * sizeof(limb));
+  return arbnum::adopt(r);
 }
 
 size_t significant_limbs(const arbnum &n) {

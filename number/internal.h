@@ -53,4 +53,20 @@ limb_vector scaled_magnitude(const arbnum &n);
 // 10^-scale: its limbs are q times 10^padding; plus sign, normal form.
 arbnum record_from_scaled(const limb *q, size_t count, int64_t scale);
 
+// --- Small values: records of at most two limbs -----------------------------
+
+// Whether n's limbs fit the 64-bit fast paths: at most two limbs.
+inline bool is_small(const arbnum &n) { return num_limb_count(n->length, n->scale) <= 2; }
+
+// n's limbs as one value in units of its padded last limb (two limbs at most).
+inline uint64_t small_value(const arbnum &n) {
+  return is_small(n) && num_limb_count(n->length, n->scale) == 2
+             ? uint64_t{n.limbs()[1]} * num_limb_base + n.limbs()[0]
+             : n.limbs()[0];
+}
+
+// The record of scale digits whose aligned limbs hold m (below 10^27 when
+// the scale has no fraction limb, below 10^18 with one); plus sign.
+arbnum record_from_small(uint64_t m, int32_t scale);
+
 }  // namespace number

@@ -35,6 +35,27 @@ void cut_padding(arbnum *r) {
   if (pad > 0) r->limbs()[0] -= r->limbs()[0] % power_of_ten[pad];
 }
 
+// Two integers below the limb base: the product in 64 bits.
+bool multiply_small(const arbnum &a, const arbnum &b, arbnum *result) {
+  if (a->scale != 0 || b->scale != 0 || a->length > 9 || b->length > 9) return false;
+  uint64_t p = uint64_t{a.limbs()[0]} * b.limbs()[0];
+  arbnum product = record_from_small(p, 0);
+  if (a->sign != b->sign && p != 0) product->sign = sign_minus;
+  *result = std::move(product);
+  return true;
+}
+
+// Integers below the limb base at a scale of at most 9 digits: the
+// quotient floor(a 10^s / b) stays below 10^18, and so does its aligned form.
+bool divide_small(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
+  if (a->scale != 0 || b->scale != 0 || a->length > 9 || b->length > 9 || scale > 9) return false;
+  uint64_t q = uint64_t{a.limbs()[0]} * power_of_ten[scale] / b.limbs()[0];
+  arbnum quotient = record_from_small(q * power_of_ten[fraction_padding(scale)], scale);
+  if (a->sign != b->sign && q != 0) quotient->sign = sign_minus;
+  *result = std::move(quotient);
+  return true;
+}
+
 // U = the dividend's limbs shifted by shift decimal places (up, or down
 // with truncation when negative), trimmed.
 limb_vector shifted_dividend(const arbnum &a, int64_t shift) {
@@ -57,6 +78,7 @@ limb_vector shifted_dividend(const arbnum &a, int64_t shift) {
 // fa + fb limbs; the kept digits are its leading ones, so whole low limbs
 // are dropped and the padding of the lowest kept one is cut: truncation.
 void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
+  if (multiply_small(a, b, result)) return;
   int64_t full = static_cast<int64_t>(a->scale) + b->scale;
   int32_t wanted = max3(scale, a->scale, b->scale);
   int32_t kept = full < wanted ? static_cast<int32_t>(full) : wanted;
@@ -83,6 +105,7 @@ void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scal
 int num_divide(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
   if (num_is_zero(b)) return -1;
   if (scale < 0) scale = 0;  // no record has fewer than 0 fraction digits
+  if (divide_small(a, b, result, scale)) return 0;
   size_t nb = significant_limbs(b), low = 0;
   while (b.limbs()[low] == 0) ++low;
   const limb *v = b.limbs() + low;
@@ -96,7 +119,7 @@ int num_divide(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) 
     limbs_divide(u.data(), u.size(), v, n, q.data(), nullptr);
   }
   arbnum quotient = record_from_scaled(q.data(), q.size(), scale);
-  if (a->sign != b->sign && !q.empty() && !num_is_zero(quotient)) quotient->sign = sign_minus;
+  if (a->sign != b->sign && !num_is_zero(quotient)) quotient->sign = sign_minus;
   *result = std::move(quotient);
   return 0;
 }
