@@ -1,15 +1,15 @@
-// Microbenchmarks of the num_ operations at 10 to 10^6 digits, fast paths
-// against the plain reference algorithms (which stop at 10^4 digits, where
-// they already take seconds).
+// Microbenchmarks of the num_ operations at 10 to 10^6 digits, against the
+// byte-per-digit reference algorithms (which stop at 10^4 digits, where they
+// already take seconds).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <random>
+#include <vector>
 
-#include "number/internal.h"
-#include "number/limbs.h"
 #include "number/number.h"
+#include "number/reference.h"
 
 namespace number {
 
@@ -24,10 +24,10 @@ arbnum random_number(int64_t count, uint64_t seed) {
   static bool constants = (num_init_constants(), true);
   (void)constants;
   std::mt19937_64 rng(seed);
-  arbnum n = num_new(static_cast<int32_t>(count), 0);
-  for (int64_t i = 0; i < count; ++i) n.digits()[i] = static_cast<unsigned char>(rng() % 10);
-  n.digits()[0] = 7;
-  return n;
+  std::vector<unsigned char> digits(static_cast<size_t>(count));
+  for (unsigned char &d : digits) d = static_cast<unsigned char>(rng() % 10);
+  digits[0] = 7;
+  return num_from_digits(digits.data(), static_cast<int32_t>(count), digits.data(), 0, 10);
 }
 
 void bm_num_multiply(benchmark::State &state) {
@@ -35,16 +35,18 @@ void bm_num_multiply(benchmark::State &state) {
   for (auto _ : state) num_multiply(a, b, &r, 0);
 }
 void bm_multiply_plain(benchmark::State &state) {
-  arbnum a = random_number(state.range(0), 1), b = random_number(state.range(0), 2), r;
-  for (auto _ : state) multiply_plain(a, b, &r, 0);
+  digit_number a = to_digit_number(random_number(state.range(0), 1));
+  digit_number b = to_digit_number(random_number(state.range(0), 2));
+  for (auto _ : state) benchmark::DoNotOptimize(plain_multiply(a, b, 0));
 }
 void bm_num_divide(benchmark::State &state) {  // 2n digits by n digits
   arbnum a = random_number(2 * state.range(0), 3), b = random_number(state.range(0), 4), r;
   for (auto _ : state) (void)num_divide(a, b, &r, 0);
 }
 void bm_divide_plain(benchmark::State &state) {
-  arbnum a = random_number(2 * state.range(0), 3), b = random_number(state.range(0), 4), r;
-  for (auto _ : state) (void)divide_plain(a, b, &r, 0);
+  digit_number a = to_digit_number(random_number(2 * state.range(0), 3));
+  digit_number b = to_digit_number(random_number(state.range(0), 4)), q;
+  for (auto _ : state) (void)plain_divide(a, b, &q, 0);
 }
 void bm_num_sqrt(benchmark::State &state) {  // sqrt(2) at scale n
   arbnum two;

@@ -37,10 +37,15 @@ void digits_times_digit(const unsigned char *src, int32_t count, int digit, unsi
 // The plain algorithms, one per operation, with the num_ operations' result
 // rules. raise and sqrt use the plain multiply, divide and add throughout.
 int plain_compare_ext(const digit_number &a, const digit_number &b, bool use_sign, bool ignore_last);
+bool plain_is_zero(const digit_number &n);
+// num_strip_leading_zeros: drops leading integer zeros but a lone one.
+void plain_strip_leading_zeros(digit_number *n);
 int32_t plain_to_int(const digit_number &n);
 digit_number plain_from_int(int32_t v);
 digit_number plain_add(const digit_number &a, const digit_number &b);
 digit_number plain_sub(const digit_number &a, const digit_number &b);
+digit_number plain_add_magnitudes(const digit_number &a, const digit_number &b);  // |a| + |b|
+digit_number plain_sub_magnitudes(const digit_number &a, const digit_number &b);  // |a| > |b|
 digit_number plain_multiply(const digit_number &a, const digit_number &b, int32_t scale);
 // false for a zero divisor (then *quotient is untouched).
 bool plain_divide(const digit_number &a, const digit_number &b, digit_number *quotient, int32_t scale);
@@ -50,6 +55,8 @@ void plain_raise(const digit_number &a, const digit_number &b, digit_number *res
 bool plain_sqrt(digit_number *x, int32_t scale);
 // What num_out prints, as a string.
 std::string plain_out(const digit_number &n, int32_t base);
+// What num_out_group prints, appended to *text.
+void plain_out_group(long value, int width, bool leading_space, std::string *text);
 // num_from_digits by value := value * base + digit.
 digit_number plain_from_digits(const unsigned char *integer, int32_t integer_count,
                                const unsigned char *fraction, int32_t fraction_count, int32_t base);

@@ -1,9 +1,10 @@
 // Fuzz harness of the number library. The input bytes choose an operation
 // group, the kernel thresholds, a scale and operands; each group checks
 // identities that hold exactly (a - b + b = a, q * b + r = a with the
-// truncation bound, r^2 <= x < (r + ulp)^2, output read back) and the fast
-// kernels against the plain algorithms, digit for digit. A failed check
-// prints both sides and aborts, which the fuzzer reports as a crash.
+// truncation bound, r^2 <= x < (r + ulp)^2, output read back) and the num_
+// operations, whatever kernels they pick, against the byte-per-digit
+// reference, digit for digit. A failed check prints both sides and aborts,
+// which the fuzzer reports as a crash.
 
 #include <cstdint>
 #include <cstdio>
@@ -11,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "number/fast_ops.h"
-#include "number/internal.h"
 #include "number/limbs.h"
 #include "number/number.h"
+#include "number/reference.h"
 
 using namespace number;
 
@@ -57,18 +57,17 @@ int32_t next_scale(byte_reader *in) {
 
 // An operand in normal form: sign, integer and fraction digit counts, then
 // digit bytes. Once the input runs out the digits repeat a fill digit, so
-// long runs of 9s and 0s come cheap.
+// long runs of 9s and 0s come cheap. Made by the reference's conversion.
 arbnum next_operand(byte_reader *in) {
   int head = next_byte(in);
   int32_t length = 1 + next_count(in, 24);
   int32_t scale = (head & 2) ? next_count(in, 24) : 0;
   int fill = (head >> 2) % 10;
-  arbnum n = num_new(length, scale);
-  unsigned char *d = n.digits();
-  for (int32_t i = 0; i < length + scale; ++i) d[i] = in->pos < in->end ? next_byte(in) % 10 : fill;
-  num_strip_leading_zeros(n.operator->());
-  if ((head & 1) && !num_is_zero(n)) n->sign = sign_minus;
-  return n;
+  digit_number d{.length = length, .scale = scale, .digits = std::vector<unsigned char>(length + scale)};
+  for (unsigned char &digit : d.digits) digit = static_cast<unsigned char>(in->pos < in->end ? next_byte(in) % 10 : fill);
+  plain_strip_leading_zeros(&d);
+  if ((head & 1) && !plain_is_zero(d)) d.sign = sign_minus;
+  return from_digit_number(d);
 }
 
 int32_t digit_count(const arbnum &n) { return n->length + n->scale; }
@@ -110,10 +109,26 @@ void set_context(const char *operation, const arbnum &a, const arbnum *b, int32_
   std::abort();
 }
 
+num_limb ten_to(int32_t k) {
+  num_limb p = 1;
+  while (k-- > 0) p *= 10;
+  return p;
+}
+
+// Normal form on the limbs: each below 10^9, the padding digits of the last
+// fraction limb and the digits above length in the top limb zero, no
+// leading zero, no minus zero.
 void check_normal(const char *what, const arbnum &n) {
-  bool bad = !n || n->length < 1 || n->scale < 0 || (n->length > 1 && n.digits()[0] == 0) ||
-             (n->sign != sign_plus && n->sign != sign_minus) || (n->sign == sign_minus && num_is_zero(n));
-  for (int32_t i = 0; !bad && i < digit_count(n); ++i) bad = n.digits()[i] > 9;
+  bool bad = !n || n->length < 1 || n->scale < 0 || (n->sign != sign_plus && n->sign != sign_minus);
+  if (bad) fail(what, n, n);
+  int32_t count = num_limb_count(n->length, n->scale);
+  for (int32_t k = 0; !bad && k < count; ++k) bad = n.limbs()[k] >= num_limb_base;
+  int32_t padding = num_fraction_limbs(n->scale) * num_limb_digits - n->scale;
+  int32_t top_digits = n->length - (num_integer_limbs(n->length) - 1) * num_limb_digits;
+  bad = bad || (n->scale > 0 && n.limbs()[0] % ten_to(padding) != 0) ||
+        (top_digits < num_limb_digits && n.limbs()[count - 1] >= ten_to(top_digits)) ||
+        (n->length > 1 && n.limbs()[count - 1] < ten_to(top_digits - 1)) ||
+        (n->sign == sign_minus && num_is_zero(n));
   if (bad) fail(what, n, n);
 }
 
@@ -127,8 +142,16 @@ void check_equal(const char *what, const arbnum &got, const arbnum &want) {
 void check_same(const char *what, const arbnum &got, const arbnum &want) {
   check_normal(what, got);
   bool same = got->sign == want->sign && got->length == want->length && got->scale == want->scale;
-  for (int32_t i = 0; same && i < digit_count(got); ++i) same = got.digits()[i] == want.digits()[i];
+  for (int32_t i = 0; same && i < digit_count(got); ++i) same = num_digit(got, i) == num_digit(want, i);
   if (!same) fail(what, got, want);
+}
+
+// got holds the reference's result.
+void check_reference(const char *what, const arbnum &got, const digit_number &want) {
+  check_normal(what, got);
+  digit_number g = to_digit_number(got);
+  bool same = g.sign == want.sign && g.length == want.length && g.scale == want.scale && g.digits == want.digits;
+  if (!same) fail(what, got, from_digit_number(want));
 }
 
 void check_scale(const char *what, const arbnum &n, int32_t scale) {
@@ -146,14 +169,13 @@ arbnum magnitude(const arbnum &n) {
 
 // 10^-scale.
 arbnum unit_in_last_place(int32_t scale) {
-  arbnum u = num_new(1, scale);
-  for (int32_t i = 0; i <= scale; ++i) u.digits()[i] = 0;
-  u.digits()[scale] = 1;
-  return u;
+  std::vector<unsigned char> digits(static_cast<size_t>(scale) + 1, 0);
+  digits[scale] = 1;
+  return num_from_digits(digits.data(), 1, digits.data() + 1, scale, 10);
 }
 
 // a * b with every digit of the product (the multiplication group checks
-// the fast kernels against the plain one; here speed counts).
+// num_multiply against the reference; here speed counts).
 arbnum exact_product(const arbnum &a, const arbnum &b) {
   arbnum p;
   num_multiply(a, b, &p, a->scale + b->scale);
@@ -165,10 +187,13 @@ arbnum exact_product(const arbnum &a, const arbnum &b) {
 void check_add_sub(const arbnum &a, const arbnum &b) {
   set_context("add and subtract", a, &b, 0);
   arbnum d, s, back, swapped;
+  digit_number ra = to_digit_number(a), rb = to_digit_number(b);
   num_sub(a, b, &d);
+  check_reference("a - b = reference", d, plain_sub(ra, rb));
   num_add(d, b, &back);
   check_equal("a - b + b = a", back, a);
   num_add(a, b, &s);
+  check_reference("a + b = reference", s, plain_add(ra, rb));
   num_add(b, a, &swapped);
   check_same("a + b = b + a", s, swapped);
   num_sub(s, b, &back);
@@ -180,6 +205,10 @@ void check_add_sub(const arbnum &a, const arbnum &b) {
   num_add(alias, b, &alias);
   check_same("a += b through a's handle", alias, s);
   if (num_compare(a, b) != -num_compare(b, a)) fail("compare is antisymmetric", a, b);
+  for (int flags = 0; flags < 4; ++flags) {
+    if (num_compare_ext(a, b, flags & 1, flags & 2) != plain_compare_ext(ra, rb, flags & 1, flags & 2))
+      fail("num_compare_ext = reference", a, b);
+  }
   int order = num_compare(a, b);
   int sign_of_difference = num_is_zero(d) ? 0 : num_is_neg(d) ? -1 : 1;
   if (order != sign_of_difference) fail("compare agrees with a - b", a, b);
@@ -187,10 +216,9 @@ void check_add_sub(const arbnum &a, const arbnum &b) {
 
 void check_multiply(const arbnum &a, const arbnum &b, int32_t scale) {
   set_context("multiply", a, &b, scale);
-  arbnum plain, fast, swapped;
-  multiply_plain(a, b, &plain, scale);
-  multiply_fast(a, b, &fast, scale);
-  check_same("multiply_fast = multiply_plain", fast, plain);
+  arbnum plain, swapped;
+  num_multiply(a, b, &plain, scale);
+  check_reference("num_multiply = reference", plain, plain_multiply(to_digit_number(a), to_digit_number(b), scale));
   num_multiply(b, a, &swapped, scale);
   check_same("a * b = b * a", swapped, plain);
   int32_t full = a->scale + b->scale;
@@ -200,23 +228,26 @@ void check_multiply(const arbnum &a, const arbnum &b, int32_t scale) {
   // The exact product divided by b gives a back exactly.
   if (num_is_zero(b)) return;
   arbnum p = exact_product(a, b), q;
-  if (divide_plain(p, b, &q, a->scale) != 0) fail("divide by non-zero refused", p, b);
+  if (num_divide(p, b, &q, a->scale) != 0) fail("divide by non-zero refused", p, b);
   check_equal("(a * b) / b = a", q, a);
 }
 
 void check_divide(const arbnum &a, const arbnum &b, int32_t scale) {
   set_context("divide", a, &b, scale);
-  arbnum q, fast, r;
-  int status = divide_plain(a, b, &q, scale);
+  arbnum q, r;
+  digit_number ra = to_digit_number(a), rb = to_digit_number(b), want, want_rest;
+  bool status = plain_divide(ra, rb, &want, scale);
   if (num_is_zero(b)) {
-    if (status != -1 || num_divide(a, b, &q, scale) != -1 || num_modulo(a, b, &r, scale) != -1 || q || r)
+    if (status || num_divide(a, b, &q, scale) != -1 || num_modulo(a, b, &r, scale) != -1 || q || r)
       fail("division by zero refused, result untouched", q, b);
     return;
   }
-  if (divide_fast(a, b, &fast, scale) != 0) fail("divide_fast by non-zero refused", a, b);
-  check_same("divide_fast = divide_plain", fast, q);
+  if (num_divide(a, b, &q, scale) != 0) fail("divide by non-zero refused", a, b);
+  check_reference("num_divide = reference", q, want);
   check_scale("scale of a / b", q, scale);
   if (num_modulo(a, b, &r, scale) != 0) fail("modulo by non-zero refused", a, b);
+  (void)plain_modulo(ra, rb, &want_rest, scale);
+  check_reference("num_modulo = reference", r, want_rest);
   arbnum back;
   num_add(exact_product(q, b), r, &back);
   check_equal("(a / b) * b + a % b = a", back, a);
@@ -235,6 +266,12 @@ void check_sqrt(const arbnum &a, int32_t scale) {
   arbnum x = magnitude(a), root = num_copy(x);
   if (num_sqrt(&root, scale) != 1) fail("square root of a non-negative number refused", root, x);
   check_normal("square root", root);
+  // The reference's iteration is quadratic in the digits: bounded operands.
+  if (digit_count(x) + scale <= 400) {
+    digit_number want = to_digit_number(x);
+    (void)plain_sqrt(&want, scale);
+    check_reference("num_sqrt = reference", root, want);
+  }
   if (num_is_zero(x) || num_compare(x, num_one) == 0) {
     check_same("square root of 0 or 1 is the constant", root, num_is_zero(x) ? num_zero : num_one);
     return;
@@ -263,6 +300,11 @@ void check_raise(const arbnum &a, int32_t e, int32_t scale) {
   for (int32_t i = 0; i < (e < 0 ? -e : e); ++i) exact = exact_product(exact, a);
   num_raise(a, exponent, &power, scale);
   check_normal("a^e", power);
+  if (static_cast<int64_t>(digit_count(a)) * (e < 0 ? -e : e) <= 1500) {
+    digit_number want = to_digit_number(num_zero);
+    plain_raise(to_digit_number(a), to_digit_number(exponent), &want, scale);
+    check_reference("num_raise = reference", power, want);
+  }
   if (e == 0) return check_same("a^0 is the constant 1", power, num_one);
   if (e > 0) {
     int64_t full = static_cast<int64_t>(a->scale) * e;
@@ -343,20 +385,11 @@ void check_output(const arbnum &a, int32_t base) {
   if (digit_count(a) > 700) return;
   set_context(("output in base " + std::to_string(base)).c_str(), a, nullptr, 0);
   std::string plain = text_of(a, base);
-  if (base != 10 && !num_is_zero(a)) {
-    // The plain and the fast conversion print the magnitude; num_out the sign.
-    start_with_sign(a);
-    out_plain(a, base, collect_char);
-    if (out_text != plain) fail(("num_out = out_plain in base " + std::to_string(base)).c_str(), a, a);
-    if (base <= static_cast<int32_t>(max_limb_base)) {
-      start_with_sign(a);
-      out_fast(a, base, collect_char);
-      if (out_text != plain) {
-        std::fprintf(stderr, "number_fuzz: out_fast in base %d\n  got:  %s\n  want: %s\n", base,
-                     out_text.c_str(), plain.c_str());
-        std::abort();
-      }
-    }
+  std::string want = plain_out(to_digit_number(a), base);
+  if (plain != want) {
+    std::fprintf(stderr, "number_fuzz: num_out = reference in base %d\n  got:  %s\n  want: %s\n", base,
+                 plain.c_str(), want.c_str());
+    std::abort();
   }
   if (num_is_zero(a)) {
     if (plain != (num_is_neg(a) ? "-0" : "0")) fail("zero prints as 0", a, a);
@@ -386,18 +419,22 @@ void check_output(const arbnum &a, int32_t base) {
   if (digits.size() - point != wanted) fail("count of fraction digits printed", a, a);
 }
 
-// The readers' conversion: the plain loop and the fast one agree, and the
-// value printed back in the same base gives the digits again.
+// The readers' conversion: num_from_digits and the reference's loop agree,
+// and the value read has the digits' integer part and truncated fraction.
 void check_from_digits(byte_reader *in, int32_t base) {
   int32_t ni = next_count(in, 30), nf = next_count(in, 30);
   if (ni + nf > 600) return;  // the plain loop is quadratic
   std::vector<unsigned char> integer(ni), fraction(nf);
   for (auto &d : integer) d = next_byte(in) % base;
   for (auto &d : fraction) d = next_byte(in) % base;
-  arbnum plain = from_digits_plain(integer.data(), ni, fraction.data(), nf, base);
+  integer.push_back(0);  // data() stays valid for an empty part
+  fraction.push_back(0);
   context = "reading " + std::to_string(ni) + "." + std::to_string(nf) + " digits in base " + std::to_string(base);
-  arbnum fast = from_digits_fast(integer.data(), ni, fraction.data(), nf, base);
-  check_same("from_digits_fast = from_digits_plain", fast, plain);
+  arbnum plain = num_from_digits(integer.data(), ni, fraction.data(), nf, base);
+  check_reference("num_from_digits = reference", plain,
+                  plain_from_digits(integer.data(), ni, fraction.data(), nf, base));
+  integer.pop_back();
+  fraction.pop_back();
   check_scale("scale of a number read", plain, nf);
   std::vector<uint32_t> whole(integer.begin(), integer.end());
   arbnum integer_part;
@@ -416,8 +453,10 @@ void check_from_digits(byte_reader *in, int32_t base) {
 void check_int_conversion(const arbnum &a) {
   set_context("integer conversion", a, nullptr, 0);
   int32_t v = num_to_int(a);
+  if (v != plain_to_int(to_digit_number(a))) fail("num_to_int = reference", a, a);
   arbnum back, integer;
   num_from_int(&back, v);
+  check_reference("num_from_int = reference", back, plain_from_int(v));
   if (num_divide(a, num_one, &integer, 0) != 0) fail("divide by one refused", a, a);
   arbnum limit;
   num_from_int(&limit, INT32_MAX);

@@ -143,15 +143,41 @@ TEST(num_init_constants, shares_one_record_for_each_constant) {
   EXPECT_EQ(n.operator->(), num_zero.operator->());
 }
 
-TEST(num_strip_leading_zeros, moves_digits_forward_in_place) {
+// Writes the digit values of text (most significant first) into a fresh
+// record's limbs, where the layout puts them: integer digits up from the
+// decimal point, fraction digits down from it.
+void set_digits(const arbnum &n, const std::string &text) {
+  int32_t fraction_limbs = num_fraction_limbs(n->scale);
+  for (int32_t i = 0; i < n->length + n->scale; ++i) {
+    int32_t k, p;  // limb, and digit place within it
+    if (i < n->length) {
+      k = fraction_limbs + (n->length - 1 - i) / 9;
+      p = (n->length - 1 - i) % 9;
+    } else {
+      k = fraction_limbs - 1 - (i - n->length) / 9;
+      p = 8 - (i - n->length) % 9;
+    }
+    num_limb unit = 1;
+    while (p-- > 0) unit *= 10;
+    n.limbs()[k] += static_cast<num_limb>(text[static_cast<size_t>(i)] - '0') * unit;
+  }
+}
+
+TEST(num_strip_leading_zeros, drops_the_integer_part_s_leading_zeros) {
   struct row {
     const char *digits;  // integer digits '|' fraction digits
     const char *text;
     int32_t length;
   };
   constexpr row rows[] = {
-      {"0012|5", "12.5", 2}, {"000|5", ".5", 1}, {"000|", "0", 1},
-      {"12|05", "12.05", 2}, {"0|25", ".25", 1},
+      {"0012|5", "12.5", 2},
+      {"000|5", ".5", 1},
+      {"000|", "0", 1},
+      {"12|05", "12.05", 2},
+      {"0|25", ".25", 1},
+      {"0000000000012|5", "12.5", 2},                   // zero top limbs go
+      {"000000000000000000|1234567891", ".1234567891", 1},  // two zero limbs to a lone 0
+      {"0123456789012345678|9", "123456789012345678.9", 18},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.digits);
@@ -159,11 +185,11 @@ TEST(num_strip_leading_zeros, moves_digits_forward_in_place) {
     size_t bar = all.find('|');
     arbnum n = num_new(static_cast<int32_t>(bar), static_cast<int32_t>(all.size() - bar - 1));
     all.erase(bar, 1);
-    for (size_t i = 0; i < all.size(); ++i)
-      n.digits()[i] = static_cast<unsigned char>(all[i] - '0');
+    set_digits(n, all);
     num_strip_leading_zeros(n.operator->());
     EXPECT_EQ(num_text(n), r.text);
     EXPECT_EQ(n->length, r.length);
+    EXPECT_EQ(test_support::normal_form_fault(n), "");
   }
 }
 
@@ -180,13 +206,22 @@ TEST(num_free, empties_the_handle_and_keeps_shared_records) {
   EXPECT_EQ(num_text(b), "12.5");  // still valid through the second handle
 }
 
-TEST(num_new, starts_with_one_reference_and_a_zero_digit) {
-  arbnum n = num_new(3, 2);
+TEST(num_new, starts_with_one_reference_and_zero_limbs) {
+  arbnum n = num_new(12, 11);
   EXPECT_EQ(n->refs, 1);
   EXPECT_EQ(n->sign, sign_plus);
-  EXPECT_EQ(n->length, 3);
-  EXPECT_EQ(n->scale, 2);
-  EXPECT_EQ(n.digits()[0], 0);
+  EXPECT_EQ(n->length, 12);
+  EXPECT_EQ(n->scale, 11);
+  for (int32_t k = 0; k < num_limb_count(12, 11); ++k) EXPECT_EQ(n.limbs()[k], 0u) << k;
+}
+
+TEST(num_digit, reads_digits_most_significant_first) {
+  arbnum n = num_from_text("-1234567890123.4567890123");
+  std::string digits;
+  for (int32_t i = 0; i < n->length + n->scale; ++i) digits += static_cast<char>('0' + num_digit(n, i));
+  EXPECT_EQ(digits, "12345678901234567890123");
+  EXPECT_EQ(num_digit(num_from_text("0.000000000001"), 12), 1);
+  EXPECT_EQ(num_digit(num_zero, 0), 0);
 }
 
 }  // namespace

@@ -133,6 +133,12 @@ std::vector<unsigned char> digit_values(const std::string &text) {
   return d;
 }
 
+// The decimal text as trimmed limbs.
+limb_vector limbs_of(const std::string &text) {
+  std::vector<unsigned char> d = digit_values(text);
+  return digits_to_limbs(d.data(), d.size());
+}
+
 TEST(integer_to_base, known_values) {
   struct row { const char *digits; uint32_t base; std::vector<uint32_t> want; };
   const row rows[] = {
@@ -147,7 +153,7 @@ TEST(integer_to_base, known_values) {
   for (const row &r : rows) {
     SCOPED_TRACE(std::string(r.digits) + " base " + std::to_string(r.base));
     std::vector<unsigned char> d = digit_values(r.digits);
-    EXPECT_EQ(integer_to_base(d.data(), d.size(), r.base), r.want);
+    EXPECT_EQ(integer_to_base(digits_to_limbs(d.data(), d.size()), r.base), r.want);
   }
 }
 
@@ -164,7 +170,7 @@ TEST(integer_to_base, divide_and_conquer_inverts_base_input) {
     for (char &c : text) c = iter % 3 == 0 ? c : static_cast<char>('0' + rng() % 10);
     text[0] = '1' + rng() % 9;
     std::vector<unsigned char> d = digit_values(text);
-    std::vector<uint32_t> out = integer_to_base(d.data(), d.size(), base);
+    std::vector<uint32_t> out = integer_to_base(digits_to_limbs(d.data(), d.size()), base);
     std::vector<unsigned char> out_bytes;
     for (uint32_t x : out) out_bytes.push_back(static_cast<unsigned char>(x));
     if (base > 256) continue;  // base_to_limbs reads byte digits
@@ -200,9 +206,9 @@ std::vector<uint32_t> fraction_digits_slowly(const std::vector<unsigned char> &d
 
 TEST(fraction_to_base, gives_the_truncated_leading_digits) {
   threshold_guard guard;
-  EXPECT_EQ(fraction_to_base(digit_values("75").data(), 2, 2), (std::vector<uint32_t>{1, 1, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(fraction_to_base(digit_values("5").data(), 1, 16), (std::vector<uint32_t>{8}));
-  EXPECT_EQ(fraction_to_base(digit_values("500").data(), 3, 100), (std::vector<uint32_t>{50, 0}));
+  EXPECT_EQ(fraction_to_base(limbs_of("75"), 2, 2), (std::vector<uint32_t>{1, 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(fraction_to_base(limbs_of("5"), 1, 16), (std::vector<uint32_t>{8}));
+  EXPECT_EQ(fraction_to_base(limbs_of("500"), 3, 100), (std::vector<uint32_t>{50, 0}));
   std::mt19937_64 rng(seed_for("fraction_to_base"));
   for (int iter = 0; iter < 200; ++iter) {
     const uint32_t bases[] = {2, 3, 7, 16, 17, 100, 1000};
@@ -213,7 +219,7 @@ TEST(fraction_to_base, gives_the_truncated_leading_digits) {
     for (char &c : text) c = iter % 3 == 0 ? c : static_cast<char>('0' + rng() % 10);
     std::vector<unsigned char> d = digit_values(text);
     SCOPED_TRACE("." + text + " base " + std::to_string(base));
-    EXPECT_EQ(fraction_to_base(d.data(), d.size(), base), fraction_digits_slowly(d, base));
+    EXPECT_EQ(fraction_to_base(limbs_of(text), d.size(), base), fraction_digits_slowly(d, base));
   }
 }
 

@@ -33,7 +33,7 @@ void PrintTo(const read_result &r, std::ostream *out) {
 read_result result_of(const pilk::value &v, std::size_t end) {
   const arbnum &n = v.number;
   std::string digits;
-  for (int i = 0; i < n->length + n->scale; ++i) digits += static_cast<char>('0' + n.digits()[i]);
+  for (int i = 0; i < n->length + n->scale; ++i) digits += static_cast<char>('0' + num_digit(n, i));
   return {n->sign, n->length, n->scale, digits, end};
 }
 

@@ -1,4 +1,4 @@
-// The number reader's fast builder against the reference algorithm, in
+// The number reader's builders against the byte-per-digit reference, in
 // every input base, with digits that exceed the base.
 
 #include "pilk/numeric.h"
@@ -8,6 +8,8 @@
 #include <ostream>
 #include <random>
 #include <string>
+
+#include "number/reference.h"
 
 namespace {
 
@@ -26,8 +28,21 @@ void PrintTo(const number_fields &f, std::ostream *out) {
 
 number_fields fields_of(const arbnum &n) {
   std::string digits;
-  for (int i = 0; i < n->length + n->scale; ++i) digits += static_cast<char>('0' + n.digits()[i]);
+  for (int i = 0; i < n->length + n->scale; ++i) digits += static_cast<char>('0' + num_digit(n, i));
   return {n->sign, n->length, n->scale, digits};
+}
+
+// The reference's reading: value := value * base + digit (digit values
+// above the base included), then the sign by a subtraction from zero.
+number_fields reference_fields(const pilk::digit_text &d, int base) {
+  const auto *integer = reinterpret_cast<const unsigned char *>(d.integer_digits.data());
+  const auto *fraction = reinterpret_cast<const unsigned char *>(d.fraction_digits.data());
+  digit_number v = plain_from_digits(integer, static_cast<int32_t>(d.integer_digits.size()), fraction,
+                                     static_cast<int32_t>(d.fraction_digits.size()), base);
+  if (d.minus) v = plain_sub(digit_number{}, v);
+  std::string digits;
+  for (unsigned char c : v.digits) digits += static_cast<char>('0' + c);
+  return {v.sign, v.length, v.scale, digits};
 }
 
 // Digit characters 0-9, A-F to digit values.
@@ -72,6 +87,7 @@ TEST_F(pilk_reader, fast_and_reference_builders_give_the_expected_fields) {
     pilk::digit_text d = make_digits(c.integer, c.fraction, c.minus);
     EXPECT_EQ(fields_of(pilk::digits_to_number_plain(d, c.base)), c.expected);
     EXPECT_EQ(fields_of(pilk::digits_to_number(d, c.base)), c.expected);
+    EXPECT_EQ(reference_fields(d, c.base), c.expected);
   }
 }
 
@@ -94,8 +110,9 @@ TEST_F(pilk_reader, fast_builder_matches_reference_on_random_digits) {
     if (random() % 4 == 0) d.integer_digits.insert(0, random() % 4, 0);  // leading zeros
     d.minus = random() % 2 == 0;
     SCOPED_TRACE("trial " + std::to_string(trial) + " base " + std::to_string(base));
-    ASSERT_EQ(fields_of(pilk::digits_to_number(d, base)),
-              fields_of(pilk::digits_to_number_plain(d, base)));
+    number_fields want = reference_fields(d, base);
+    ASSERT_EQ(fields_of(pilk::digits_to_number(d, base)), want);
+    ASSERT_EQ(fields_of(pilk::digits_to_number_plain(d, base)), want);
   }
 }
 

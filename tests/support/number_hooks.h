@@ -31,8 +31,9 @@ std::string num_text(const number::arbnum &n, int base = 10);
 // num_text in base 10, a colon and the scale: "10.00:2", "0:0".
 std::string num_text_scale(const number::arbnum &n);
 
-// Why n is not a well-formed result (length below 1, a leading zero, a digit
-// above 9, a minus zero), or empty when it is.
+// Why n is not a well-formed result (length below 1, a limb of 10^9 or more,
+// padding digits or digits above the length that are not zero, a leading
+// zero, num_digit unlike the limbs, a minus zero), or empty when it is.
 std::string normal_form_fault(const number::arbnum &n);
 
 }  // namespace test_support
