@@ -3,6 +3,7 @@
 // linked into the calculators.
 //
 // Usage: gmp_peer WORKLOAD N < input; the input is what the workload reads.
+// For the repeated workloads (mulrep, divrep) N is the count of repetitions.
 
 #include <gmp.h>
 
@@ -29,6 +30,18 @@ void read_numbers(mpz_t a, mpz_t b) {
   second.erase(second.find_last_not_of(" \n") + 1);
   mpz_set_str(a, s.substr(0, sp).c_str(), 10);
   if (b) mpz_set_str(b, second.c_str(), 10);
+}
+
+// The first three whitespace-separated words of the input, as numbers.
+void read_three(mpz_t a, mpz_t b, mpz_t c) {
+  std::string s = read_all();
+  mpz_ptr out[] = {a, b, c};
+  size_t at = 0;
+  for (mpz_ptr x : out) {
+    size_t start = s.find_first_not_of(" \n", at);
+    at = s.find_first_of(" \n", start);
+    mpz_set_str(x, s.substr(start, at - start).c_str(), 10);
+  }
 }
 
 void print(const mpz_t x, int base) {
@@ -103,6 +116,18 @@ int main(int argc, char **argv) {
     mpz_set_ui(r, 1);
     for (unsigned long i = 2; i <= n; ++i) mpz_mul_ui(r, r, i);
     print(r, 10);
+  } else if (!std::strcmp(w, "mulrep")) {  // N repetitions of A * B
+    read_numbers(a, b);
+    for (unsigned long i = 0; i < n; ++i) mpz_mul(r, a, b);
+    print(r, 10);
+  } else if (!std::strcmp(w, "divrep")) {  // N repetitions of (A * C) / B
+    mpz_t c;
+    mpz_init(c);
+    read_three(a, c, b);
+    mpz_mul(a, a, c);
+    for (unsigned long i = 0; i < n; ++i) mpz_tdiv_q(r, a, b);
+    print(r, 10);
+    mpz_clear(c);
   } else if (!std::strcmp(w, "echo")) {
     read_numbers(a, nullptr);
     print(a, 10);

@@ -4,6 +4,9 @@ run_peers.py done with Python's decimal module.
 
 Usage: peers.py WORKLOAD N < input
 
+For the repeated workloads (mulrep, divrep) N is the count of repetitions
+and the input holds the operands.
+
 The math-library workloads (pi, e, l, s) run the same algorithms as vorn's
 library, step by step with the same truncations (class Calc below), so both
 sides do the same work and print the same digits.
@@ -261,7 +264,7 @@ def show(x):
 
 def main():
     w, n = sys.argv[1], int(sys.argv[2])
-    words = sys.stdin.read().split() if w in ('mul', 'div', 'echo') else []
+    words = sys.stdin.read().split() if w in ('mul', 'div', 'echo', 'mulrep', 'divrep') else []
     if w == 'mul':
         show(Decimal(words[0]) * Decimal(words[1]))
     elif w == 'div':
@@ -295,6 +298,16 @@ def main():
             f *= i
             i += one
         show(f)
+    elif w == 'mulrep':  # N is the count of repetitions
+        a, b = Decimal(words[0]), Decimal(words[1])
+        for _ in range(n):
+            c = a * b
+        show(c)
+    elif w == 'divrep':  # (A * C) // B, N times
+        p, b = Decimal(words[0]) * Decimal(words[1]), Decimal(words[2])
+        for _ in range(n):
+            q = p // b
+        show(q)
     elif w == 'echo':
         show(Decimal(words[0]))
     else:
