@@ -268,20 +268,20 @@ def write(path, text):
     return path
 
 
-def run_peer(peer, base, spec, tmp, args):
+def run_peer(peer, base, plan, tmp, args):
     """Times one peer on its part of a job."""
     stdin = os.path.join(tmp, 'peer_in')
     if peer in ('py', 'gmp'):
-        workload, n, text = spec
+        workload, n, text = plan
         return measure(base + [workload, str(n)], write(stdin, text), args.runs, args.timeout)
     if peer == 'gp':
-        return measure(base, write(stdin, spec + '\n'), args.runs, args.timeout)
-    prog = write(os.path.join(tmp, 'peer.cal'), spec + '\n')
+        return measure(base, write(stdin, plan + '\n'), args.runs, args.timeout)
+    prog = write(os.path.join(tmp, 'peer.cal'), plan + '\n')
     return measure(base + [prog], write(stdin, ''), args.runs, args.timeout)
 
 
-def run_ours(path, spec, tmp, args):
-    pargs, text, stdin_text = spec
+def run_ours(path, plan, tmp, args):
+    pargs, text, stdin_text = plan
     stdin = os.path.join(tmp, 'ours_in')
     if stdin_text is None:
         return measure([path] + pargs, write(stdin, text), args.runs, args.timeout)
@@ -342,12 +342,12 @@ def main():
         for job in workloads(args.quick):
             if only and job.name not in only:
                 continue
-            peers = {p: run_peer(p, peer_cmds[p], spec, tmp, args)
-                     for p, spec in job.peers.items() if p in peer_cmds}
-            for prog, spec in job.ours.items():
+            peers = {p: run_peer(p, peer_cmds[p], plan, tmp, args)
+                     for p, plan in job.peers.items() if p in peer_cmds}
+            for prog, plan in job.ours.items():
                 ours = None
                 if 'ours' in tools and prog in programs:
-                    ours = run_ours(programs[prog], spec, tmp, args)
+                    ours = run_ours(programs[prog], plan, tmp, args)
                 all_agree &= report(job, prog, ours, peers, shown)
     return 0 if all_agree else 1
 
