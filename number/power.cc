@@ -1,6 +1,7 @@
 // Integer powers by repeated squaring, and square roots by Newton's
 // iteration at a growing working scale.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "number/internal.h"
@@ -121,12 +122,181 @@ int sqrt_plain(arbnum *handle, int32_t scale) {
   return 1;
 }
 
+namespace {
+// One step of the iteration at working scale w: *out := (x / g + g) / 2.
+void newton_step(const arbnum &x, const arbnum &g, const arbnum &half, int32_t w, arbnum *out) {
+  (void)num_divide(x, g, out, w);  // g stays positive
+  num_add(*out, g, out);
+  num_multiply(*out, half, out, w);
+}
+
+arbnum power_of(int32_t base, int32_t e) {
+  arbnum b, exponent, p;
+  num_from_int(&b, base);
+  num_from_int(&exponent, e);
+  num_raise(b, exponent, &p, 0);
+  return p;
+}
+
+// Powers of ten around n > 0: 10^*low <= n < 10^*high. From the length when
+// n >= 1, else from the digit count m of floor(1 / n), a short quotient:
+// 10^-m < n <= 10^(1 - m).
+void decade_bounds(const arbnum &n, int32_t *low, int32_t *high) {
+  if (num_compare(n, num_one) >= 0) {
+    *low = n->length - 1;
+    *high = n->length;
+    return;
+  }
+  arbnum q;
+  (void)num_divide(num_one, n, &q, 0);
+  *low = -q->length;
+  *high = 2 - q->length;
+}
+
+arbnum ulps(int32_t count, int32_t w) {
+  arbnum c, u;
+  num_from_int(&c, count);
+  (void)num_divide(c, power_of(10, w), &u, w);
+  return u;
+}
+
+// Far above the root, in units of 10^-w with N = floor(x 10^(2w)) and the
+// step F(G) = floor((G + N / G) / 2): each step about halves G. When every
+// G_j of the next k steps stays above X = G / 2^k >= 100 and X^2 >= 10^4 N,
+// then floor(G / 2^k) <= G_k < G / 2^k + (2/3) N 2^k / G, every step drops
+// G by more than 10 units (so the settling test cannot pass) and G falls
+// strictly (so no two-step repeat). *lo and *hi get these bounds; false when
+// the jump is too short to pay.
+bool bracket_far_steps(const arbnum &x, const arbnum &g, int32_t w, int32_t margin, arbnum *lo,
+                       arbnum *hi) {
+  int32_t g_low, g_high, x_low, x_high;
+  decade_bounds(g, &g_low, &g_high);
+  decade_bounds(x, &x_low, &x_high);
+  // G >= 10^(g_low + w) and N < 10^n_high (N = 0 when n_high <= 0); X >=
+  // 10^t. A wider margin leaves more steps to the bounds but lets them meet
+  // sooner.
+  int64_t n_high = std::max<int64_t>(0, int64_t{x_high} + 2 * int64_t{w});
+  int64_t t = (n_high + 1) / 2 + margin;
+  int64_t room = int64_t{g_low} + w - t;
+  if (room < 8) return false;
+  // 2^k <= 10^room; 3.3219 stays below log2(10).
+  auto k = static_cast<int32_t>(room * 3.3219);
+  arbnum p = power_of(2, k);
+  (void)num_divide(g, p, lo, w);
+  if (n_high == 0) {
+    *hi = num_copy(*lo);  // N = 0: the steps halve exactly
+    return true;
+  }
+  arbnum spread;
+  num_multiply(x, p, &spread, 0);
+  (void)num_divide(spread, g, &spread, w);
+  num_add(*lo, spread, hi);
+  num_add(*hi, ulps(1, w), hi);
+  return true;
+}
+
+// Steps the bounds [lo, hi] on the guess exactly until they meet; false when
+// the lower bound stops falling or a step could drop by less than 10 units.
+bool close_bounds(const arbnum &x, const arbnum &half, int32_t w, arbnum *lo, arbnum *hi) {
+  arbnum ten = ulps(10, w);
+  while (num_compare(*lo, *hi) != 0) {
+    arbnum next_lo, next_hi, gap;
+    newton_step(x, *lo, half, w, &next_lo);
+    newton_step(x, *hi, half, w, &next_hi);
+    if (num_compare(next_lo, *lo) >= 0) return false;
+    num_sub(*lo, next_hi, &gap);
+    if (num_compare(gap, ten) < 0) return false;
+    *lo = std::move(next_lo);
+    *hi = std::move(next_hi);
+  }
+  return true;
+}
+
+enum jump_result : int {
+  JUMP_DONE,       // *g is the exact guess further on
+  JUMP_TOO_SHORT,  // too few steps to jump over; *g unchanged
+  JUMP_FAILED,     // the bounds did not meet; *g unchanged
+};
+
+// From the exact guess g at scale w (not the first step at w), jumps over
+// the steps that about halve it: the bounds from bracket_far_steps are
+// stepped each exactly. F does not fall from units s + 1 on, s = floor(sqrt
+// N), so while the lower bound still drops the true guess stays between the
+// bounds, and they close in as the steps reach quadratic convergence. Every
+// step of the jump drops by at least 10 units, so the predecessor of the new
+// *g lies more than one unit above it.
+jump_result jump_far_steps(const arbnum &x, const arbnum &half, int32_t w, arbnum *g) {
+  for (int32_t margin : {2, 6}) {
+    arbnum lo, hi;
+    if (!bracket_far_steps(x, *g, w, margin, &lo, &hi)) return JUMP_TOO_SHORT;
+    if (close_bounds(x, half, w, &lo, &hi)) {
+      *g = std::move(lo);
+      return JUMP_DONE;
+    }
+  }
+  return JUMP_FAILED;
+}
+
+// The same iteration as sqrt_plain with the same guesses, tests and result,
+// but the long runs far above the root, where each step about halves the
+// guess (square roots of tiny numbers at large scales), are jumped over.
+int sqrt_fast(arbnum *handle, int32_t scale) {
+  const arbnum &x = *handle;
+  int sign = num_compare(x, num_zero);
+  if (sign < 0) return 0;
+  if (sign == 0) {
+    *handle = num_copy(num_zero);
+    return 1;
+  }
+  if (num_compare(x, num_one) == 0) {
+    *handle = num_copy(num_one);
+    return 1;
+  }
+  int32_t rscale = scale > x->scale ? scale : x->scale;
+  int32_t last_scale = rscale < INT32_MAX ? rscale + 1 : rscale;
+  arbnum half = make_one_half();
+  arbnum guess = first_guess(x, half);
+  arbnum prev;
+  arbnum before_prev;
+  int32_t w = 2;
+  int steps = 0;  // at this working scale
+  bool may_jump = true;
+  for (;;) {
+    before_prev = std::move(prev);
+    prev = num_copy(guess);
+    newton_step(x, prev, half, w, &guess);
+    ++steps;
+    bool settled = num_compare_ext(guess, prev, false, true) == 0;
+    if (!settled && before_prev && num_compare(guess, before_prev) == 0) {
+      settled = true;
+      if (num_compare(prev, guess) < 0) guess = num_copy(prev);
+    }
+    if (!settled) {
+      // Far above the root after the first step, or after a few more.
+      if (may_jump && (steps == 1 || steps % 4 == 0)) {
+        jump_result jumped = jump_far_steps(x, half, w, &guess);
+        if (jumped == JUMP_DONE) num_free(&prev);  // the two-step repeat cannot hold next
+        may_jump = jumped != JUMP_FAILED;
+      }
+      continue;
+    }
+    if (w >= last_scale) break;
+    w = 3 * static_cast<int64_t>(w) < last_scale ? 3 * w : last_scale;
+    num_free(&prev);
+    steps = 0;
+    may_jump = true;
+  }
+  (void)num_divide(guess, num_one, handle, rscale);
+  return 1;
+}
+}  // namespace
+
 void num_raise(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
   raise_plain(a, b, result, scale);
 }
 
 int num_sqrt(arbnum *handle, int32_t scale) {
-  return sqrt_plain(handle, scale);
+  return sqrt_fast(handle, scale);
 }
 
 }  // namespace number
