@@ -53,6 +53,10 @@ limb_vector scaled_magnitude(const arbnum &n);
 // 10^-scale: its limbs are q times 10^padding; plus sign, normal form.
 arbnum record_from_scaled(const limb *q, size_t count, int64_t scale);
 
+// The square root by the plain iteration on the num_ operations, step by
+// step; num_sqrt jumps ahead of it and must land on the same record.
+[[nodiscard]] int sqrt_plain(arbnum *handle, int32_t scale);
+
 // --- Small values: records of at most two limbs -----------------------------
 
 // Whether n's limbs fit the 64-bit fast paths: at most two limbs.
