@@ -69,7 +69,8 @@ void bm_to_base16(benchmark::State &state) {
   std::mt19937_64 rng(5);
   for (unsigned char &d : digits) d = static_cast<unsigned char>(rng() % 10);
   digits[0] = 7;
-  for (auto _ : state) benchmark::DoNotOptimize(integer_to_base(digits.data(), digits.size(), 16));
+  limb_vector x = digits_to_limbs(digits.data(), digits.size());
+  for (auto _ : state) benchmark::DoNotOptimize(integer_to_base(x, 16));
 }
 
 void bm_pack(benchmark::State &state) {

@@ -77,12 +77,6 @@ int32_t digit_count(const arbnum &n) { return n->length + n->scale; }
 std::string out_text;
 void collect_char(int c) { out_text.push_back(static_cast<char>(c)); }
 
-// Empties the collected text, then puts n's minus sign in it.
-void start_with_sign(const arbnum &n) {
-  out_text.clear();
-  if (num_is_neg(n)) out_text.push_back('-');
-}
-
 std::string text_of(const arbnum &n, int32_t base = 10) {
   out_text.clear();
   num_out(n, base, collect_char);

@@ -65,8 +65,13 @@ digit_number number_of(const std::string &text) {
 
 // 10^k, k of either sign.
 digit_number power_of_ten(int32_t k) {
-  if (k >= 0) return number_of(false, "1" + std::string(static_cast<size_t>(k), '0'), "");
-  return number_of(false, "0", std::string(static_cast<size_t>(-k - 1), '0') + "1");
+  std::string digits(static_cast<size_t>(k >= 0 ? k : -k - 1) + 1, '0');
+  if (k >= 0) {
+    digits.front() = '1';
+    return number_of(false, digits, "");
+  }
+  digits.back() = '1';
+  return number_of(false, "0", digits);
 }
 
 digit_number negated(digit_number n) {
@@ -266,7 +271,7 @@ class differential : public testing::Test {
 
 TEST_F(differential, records_hold_the_digits_they_are_made_from) {
   random_source r = seeded("records");
-  for (int iter = 0; iter < 400; ++iter) {
+  for (int iter = 0; iter < 1000; ++iter) {
     digit_number a = any_number(&r, 4000);
     arbnum n = from_digit_number(a);
     ASSERT_TRUE(matches(n, a));
@@ -320,7 +325,7 @@ TEST_F(differential, machine_integers_convert_like_the_reference) {
 
 TEST_F(differential, sums_and_differences) {
   random_source r = seeded("add_sub");
-  for (int iter = 0; iter < 1500; ++iter) {
+  for (int iter = 0; iter < 4000; ++iter) {
     digit_number a = any_number(&r, 4000), b = partner_of(&r, a, 4000);
     if (r.one_in(2)) std::swap(a, b);
     arbnum na = from_digit_number(a), nb = from_digit_number(b), got;
@@ -346,11 +351,50 @@ TEST_F(differential, sums_and_differences) {
   }
 }
 
+// Values at the edges of one and two limbs and of 32- and 64-bit words, in
+// both signs, every pair through every two-operand operation: the small
+// operands' word-sized paths end there.
+TEST_F(differential, word_sized_operands_at_their_edges) {
+  const char *edges[] = {"0", "1", "9", "10", "999999999", "1000000000", "1000000001", "2147483647",
+                         "2147483648", "4294967295", "4294967296", "3037000499", "4611686018427387904",
+                         "999999999999999999", "1000000000000000000", "9223372036854775807",
+                         "9223372036854775808", "18446744073709551615", "18446744073709551616",
+                         "99999999999999999999", "0.999999999", "0.000000001", "0.5", "0.10",
+                         "99999999.9", "999999999.999999999", "0.000000000999999999", "12345678.1234"};
+  std::vector<digit_number> values;
+  for (const char *text : edges) {
+    values.push_back(number_of(text));
+    if (!plain_is_zero(values.back())) values.push_back(negated(values.back()));
+  }
+  for (const digit_number &a : values) {
+    for (const digit_number &b : values) {
+      arbnum na = from_digit_number(a), nb = from_digit_number(b), got;
+      SCOPED_TRACE(operands(a, b, 0));
+      num_add(na, nb, &got);
+      ASSERT_TRUE(matches(got, plain_add(a, b))) << "add";
+      num_sub(na, nb, &got);
+      ASSERT_TRUE(matches(got, plain_sub(a, b))) << "sub";
+      ASSERT_EQ(num_compare(na, nb), plain_compare_ext(a, b, true, false)) << "compare";
+      for (int32_t scale : {0, 3, 9, 10, 20}) {
+        num_multiply(na, nb, &got, scale);
+        ASSERT_TRUE(matches(got, plain_multiply(a, b, scale))) << "multiply at " << scale;
+        digit_number want;
+        if (!plain_divide(a, b, &want, scale)) continue;
+        ASSERT_EQ(num_divide(na, nb, &got, scale), 0);
+        ASSERT_TRUE(matches(got, want)) << "divide at " << scale;
+        ASSERT_EQ(num_modulo(na, nb, &got, scale), 0);
+        (void)plain_modulo(a, b, &want, scale);
+        ASSERT_TRUE(matches(got, want)) << "modulo at " << scale;
+      }
+    }
+  }
+}
+
 // --- Multiplication, division and remainder ------------------------------------------------
 
 TEST_F(differential, products_at_every_requested_scale) {
   random_source r = seeded("multiply");
-  for (int iter = 0; iter < 800; ++iter) {
+  for (int iter = 0; iter < 2000; ++iter) {
     digit_number a = any_number(&r, 4000);
     digit_number b = r.one_in(3) ? short_number(&r) : r.one_in(4) ? partner_of(&r, a, 4000) : any_number(&r, 4000);
     if (r.one_in(2)) std::swap(a, b);
@@ -402,7 +446,7 @@ digit_number random_dividend(random_source *r, const digit_number &b, size_t cap
 
 TEST_F(differential, quotients_and_remainders) {
   random_source r = seeded("divide");
-  for (int iter = 0; iter < 800; ++iter) {
+  for (int iter = 0; iter < 2000; ++iter) {
     size_t cap = iter % 4 == 0 ? 4000 : 400;
     digit_number b = random_divisor(&r, cap);
     digit_number a = random_dividend(&r, b, cap);
@@ -443,7 +487,7 @@ TEST_F(differential, zero_divisors_are_refused) {
 
 TEST_F(differential, powers_truncate_like_the_reference) {
   random_source r = seeded("raise");
-  for (int iter = 0; iter < 500; ++iter) {
+  for (int iter = 0; iter < 1000; ++iter) {
     digit_number a = any_number(&r, iter % 10 == 0 ? 300 : 40);
     int32_t e = static_cast<int32_t>(r.between(-12, 40));
     if (static_cast<int64_t>(a.digits.size()) * (e < 0 ? -e : e) > 4000) e %= 4;
@@ -480,7 +524,7 @@ void expect_root(const digit_number &x, int32_t scale) {
 
 TEST_F(differential, square_roots_settle_like_the_reference) {
   random_source r = seeded("sqrt");
-  for (int iter = 0; iter < 400; ++iter) {
+  for (int iter = 0; iter < 1000; ++iter) {
     digit_number x = any_number(&r, iter % 20 == 0 ? 600 : 120);
     if (!r.one_in(8)) x = magnitude_of(x);
     int32_t scale = random_scale(&r, x.scale);
@@ -503,6 +547,14 @@ TEST_F(differential, square_roots_of_tiny_and_alternating_radicands) {
       {"399.9999", 20}, {"0.5", 200}, {"2", 250}, {"999999999999999999.999999999", 40},
   };
   for (const row &c : rows) expect_root(number_of(c.x), c.scale);
+  random_source r = seeded("tiny_roots");
+  for (int iter = 0; iter < 60; ++iter) {
+    int32_t zeros = static_cast<int32_t>(r.between(9, 120));
+    digit_number x = number_of(false, "0", std::string(static_cast<size_t>(zeros), '0') +
+                                                random_digits(&r, 1 + r.below(30)));
+    if (plain_is_zero(x)) continue;
+    expect_root(x, x.scale + static_cast<int32_t>(r.between(-x.scale, 40)));
+  }
 }
 
 // --- Output and input ----------------------------------------------------------------------
@@ -510,7 +562,7 @@ TEST_F(differential, square_roots_of_tiny_and_alternating_radicands) {
 TEST_F(differential, output_in_every_kind_of_base) {
   random_source r = seeded("out");
   const int32_t bases[] = {2, 8, 10, 16, 17, 100, 1000, 3, 65536, 999999937};
-  for (int iter = 0; iter < 400; ++iter) {
+  for (int iter = 0; iter < 800; ++iter) {
     digit_number a = any_number(&r, iter % 8 == 0 ? 700 : 200);
     int32_t base = bases[iter % 10];
     ASSERT_EQ(num_out_text(from_digit_number(a), base), plain_out(a, base))
@@ -578,7 +630,7 @@ void randomize_thresholds(random_source *r) {
 
 TEST_F(differential, every_kernel_at_random_thresholds) {
   random_source r = seeded("thresholds");
-  for (int iter = 0; iter < 600; ++iter) {
+  for (int iter = 0; iter < 1500; ++iter) {
     randomize_thresholds(&r);
     digit_number b = r.one_in(3) ? short_number(&r) : random_divisor(&r, 700);
     digit_number a = random_dividend(&r, b, 700);
