@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "number/number.h"
@@ -312,7 +313,14 @@ int32_t constant_as_array_number() {
 // Pushes the stored constant at the position in base ten: its digit bytes
 // are copied, a digit above 9 counting as 9, except a lone digit, which
 // keeps its value. The position moves past the ":".
+// A constant of the running code is converted the first time it runs; code
+// stays as it is until its function is reset, which drops the cache too.
 void convert_decimal_constant() {
+  std::unordered_map<int32_t, cached_constant> &cache = functions[position.function].constants;
+  if (auto hit = cache.find(position.address); hit != cache.end()) {
+    position.address = hit->second.end;
+    return eval_push(num_copy(hit->second.value));
+  }
   int32_t start = position.address;
   int32_t a = start;
   while (a < code_size && code_bytes[a] != CODE_POINT && code_bytes[a] != CODE_END) ++a;
@@ -336,6 +344,7 @@ void convert_decimal_constant() {
     values[integer_count + i] = std::min<unsigned char>(code_bytes[fraction_start + i], 9);
   }
   arbnum n = num_from_digits(values, integer_count, values + integer_count, fraction_count, 10);
+  cache.emplace(start, cached_constant{.value = num_copy(n), .end = position.address});
   eval_push(std::move(n));
 }
 

@@ -328,6 +328,7 @@ void reset_function(int32_t f) {
   record.defined = false;
   record.code.clear();
   record.labels.clear();
+  record.constants.clear();
   record.params.clear();
   record.autos.clear();
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "number/number.h"
@@ -37,6 +38,13 @@ struct label_group {
   std::array<int32_t, LABEL_GROUP_SIZE> addresses;  // LABEL_UNDEFINED where none
 };
 
+// A decimal constant of a function's code, converted once: the number and
+// the address just after it.
+struct cached_constant {
+  number::arbnum value;
+  int32_t end;
+};
+
 // A function, or the main program (number 0).
 struct function_record {
   bool defined = false;             // set when a whole definition has loaded
@@ -44,6 +52,7 @@ struct function_record {
   std::vector<label_group> labels;  // groups 0 up to the highest label's group
   name_list params;
   name_list autos;
+  std::unordered_map<int32_t, cached_constant> constants;  // by address, while code stays
 };
 
 // The three settings, kept as machine integers outside the variable table.
