@@ -80,8 +80,8 @@ uint64_t product_column(const unsigned char *a_end, int32_t na, const unsigned c
 
 // The dividend and divisor of a division, shifted so the divisor is an
 // integer and the dividend has every digit the quotient needs, plus the
-// multiple buffer, in one block as the three work buffers were: the
-// normalisation may touch the byte before a run, which stays inside it.
+// multiple buffer, in one block after a spare byte: digits_times_digit may
+// write the byte before the run it multiplies, which then stays inside.
 struct division_work {
   digit_vector memory;
   unsigned char *num1 = nullptr;  // dividend: a leading 0, its digits, zeros
@@ -100,8 +100,8 @@ void make_division_work(const digit_number &a, const digit_number &b, int32_t sc
   int64_t extra = s1 < scale ? scale - s1 : 0;
   int64_t size1 = int64_t{a.length} + a.scale + extra + 2;
   int64_t len2 = int64_t{b.length} + s2;
-  w->memory.assign(static_cast<size_t>(size1 + 2 * len2 + 2), 0);
-  w->num1 = w->memory.data();
+  w->memory.assign(static_cast<size_t>(size1 + 2 * len2 + 3), 0);
+  w->num1 = w->memory.data() + 1;
   w->num2 = w->num1 + size1;
   w->mval = w->num2 + len2 + 1;
   std::copy(a.digits.begin(), a.digits.end(), w->num1 + 1);

@@ -548,8 +548,8 @@ TEST_F(differential, square_roots_of_tiny_and_alternating_radicands) {
   };
   for (const row &c : rows) expect_root(number_of(c.x), c.scale);
   random_source r = seeded("tiny_roots");
-  for (int iter = 0; iter < 60; ++iter) {
-    int32_t zeros = static_cast<int32_t>(r.between(9, 120));
+  for (int iter = 0; iter < 100; ++iter) {
+    int32_t zeros = static_cast<int32_t>(r.between(9, iter % 5 == 0 ? 220 : 80));
     digit_number x = number_of(false, "0", std::string(static_cast<size_t>(zeros), '0') +
                                                 random_digits(&r, 1 + r.below(30)));
     if (plain_is_zero(x)) continue;
@@ -561,10 +561,10 @@ TEST_F(differential, square_roots_of_tiny_and_alternating_radicands) {
 
 TEST_F(differential, output_in_every_kind_of_base) {
   random_source r = seeded("out");
-  const int32_t bases[] = {2, 8, 10, 16, 17, 100, 1000, 3, 65536, 999999937};
+  const int32_t bases[] = {2, 8, 10, 16, 17, 100, 1000, 3, 65536, 999999937, 1073741824, 1073741825, INT32_MAX};
   for (int iter = 0; iter < 800; ++iter) {
     digit_number a = any_number(&r, iter % 8 == 0 ? 700 : 200);
-    int32_t base = bases[iter % 10];
+    int32_t base = bases[iter % 13];
     ASSERT_EQ(num_out_text(from_digit_number(a), base), plain_out(a, base))
         << shown(a) << " in base " << base;
   }
