@@ -4,7 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <random>
+#include <string>
+
+#ifdef HAVE_GMP
+#include <gmp.h>
+#endif
 
 #include "number/limbs.h"
 
@@ -80,6 +86,36 @@ void bm_pack(benchmark::State &state) {
     benchmark::DoNotOptimize(digits.data());
   }
 }
+
+#ifdef HAVE_GMP
+// The same operands as GMP integers, for the limb-level targets.
+struct mpz_number {
+  mpz_t z;
+  explicit mpz_number(size_t digits, uint64_t seed) {
+    mpz_init(z);
+    limb_vector v = random_limbs(digits, seed);
+    std::string s;
+    char buf[16];
+    for (size_t i = v.size(); i-- > 0;) {
+      std::snprintf(buf, sizeof buf, i + 1 == v.size() ? "%u" : "%09u", v[i]);
+      s += buf;
+    }
+    mpz_set_str(z, s.c_str(), 10);
+  }
+  mpz_number() { mpz_init(z); }
+  ~mpz_number() { mpz_clear(z); }
+};
+void bm_mpz_mul(benchmark::State &state) {
+  mpz_number a(state.range(0), 1), b(state.range(0), 2), r;
+  for (auto _ : state) mpz_mul(r.z, a.z, b.z);
+}
+void bm_mpz_tdiv_q(benchmark::State &state) {
+  mpz_number u(2 * state.range(0), 3), v(state.range(0), 4), q;
+  for (auto _ : state) mpz_tdiv_q(q.z, u.z, v.z);
+}
+BENCHMARK(bm_mpz_mul)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_mpz_tdiv_q)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+#endif
 
 BENCHMARK(bm_multiply)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_schoolbook)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);

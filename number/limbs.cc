@@ -116,17 +116,35 @@ limb limbs_sub(const limb *a, size_t na, const limb *b, size_t nb, limb *r, cons
   return borrow;
 }
 
+// The products a[i] m split into high and low parts independently; only a
+// carry of 0 or 1 then runs along the limbs.
 limb limbs_mul_small(const limb *a, size_t n, limb m, limb add, limb *r, const limb_radix &radix) {
-  limb carry = add;
-  for (size_t i = 0; i < n; ++i) {
-    carry = static_cast<limb>(radix_divmod(uint64_t{a[i]} * m + carry, radix, &r[i]));
+  uint64_t high = add;
+  limb c = 0;
+  if (radix.base == decimal_limb_base) {
+    for (size_t i = 0; i < n; ++i) {
+      uint64_t p = uint64_t{a[i]} * m, h = p / decimal_limb_base;
+      uint64_t t = p - h * decimal_limb_base + high + c;  // below 2 base
+      c = t >= decimal_limb_base;
+      r[i] = static_cast<limb>(c ? t - decimal_limb_base : t);
+      high = h;
+    }
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      limb l;
+      uint64_t h = radix_divmod(uint64_t{a[i]} * m, radix, &l);
+      uint64_t t = uint64_t{l} + high + c;
+      c = t >= radix.base;
+      r[i] = static_cast<limb>(c ? t - radix.base : t);
+      high = h;
+    }
   }
-  return carry;
+  return static_cast<limb>(high + c);  // below the base: the value fits n + 1 limbs
 }
 
 limb limbs_div_small(const limb *a, size_t n, limb d, limb *r, const limb_radix &radix) {
   if (d == 1) {
-    std::copy(a, a + n, r);
+    if (r != a) std::copy(a, a + n, r);
     return 0;
   }
   limb_radix divisor = make_radix(d);
@@ -137,57 +155,90 @@ limb limbs_div_small(const limb *a, size_t n, limb d, limb *r, const limb_radix 
   return rem;
 }
 
-// Schoolbook by columns: each column's products add up exactly in 128 bits,
-// and one division by the base per column carries them on.
-void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
-                               const limb_radix &radix) {
-  if (na == 0 || nb == 0) {
-    std::fill(r, r + na + nb, 0);
-    return;
+namespace {
+
+// |a1 - a0| of l limbs, for a0 of h limbs and a1 of l >= h limbs; returns
+// whether a1 >= a0.
+bool half_difference(const limb *a0, size_t h, const limb *a1, size_t l, limb *r, const limb_radix &radix) {
+  if (limbs_compare(a1, l, a0, h) >= 0) {
+    limbs_sub(a1, l, a0, h, r, radix);
+    return true;
   }
-  unsigned __int128 carry = 0;
-  for (size_t k = 0; k + 1 < na + nb; ++k) {
-    size_t lo = k + 1 > nb ? k + 1 - nb : 0;
-    size_t hi = std::min(k, na - 1);
-    unsigned __int128 column = carry;
-    for (size_t i = lo; i <= hi; ++i) column += uint64_t{a[i]} * b[k - i];
-    carry = radix_divmod_wide(column, radix, &r[k]);
-  }
-  r[na + nb - 1] = static_cast<limb>(carry);
+  limbs_sub(a0, h, a1, h, r, radix);  // a1 < a0 < B^h: a1's top limbs are zero
+  std::fill(r + h, r + l, 0);
+  return false;
 }
 
-// Karatsuba, subtractive form: with a = a1 B^h + a0 and b = b1 B^h + b0,
-// a0 b1 + a1 b0 = a0 b0 + a1 b1 + (a1 - a0)(b0 - b1), so three half-size
-// products and no carry limb in the operands.
-void limbs_multiply_karatsuba(const limb *a, const limb *b, size_t n, limb *r,
-                              const limb_radix &radix) {
+// The scratch limbs a Karatsuba product of size n needs, recursion included.
+size_t karatsuba_scratch(size_t n) {
+  size_t total = 0;
+  while (n >= 2) {
+    size_t l = n - n / 2;
+    total += 6 * l + 2;
+    n = l;
+  }
+  return total + 8;
+}
+
+// The middle terms of a Karatsuba step: r[h ..) += r_low + r_high +- m,
+// with r_low = r[0, 2h), r_high = r[2h, 2n), m of 2l limbs, t of 2l + 1.
+void karatsuba_combine(limb *r, size_t n, size_t h, const limb *m, bool add_m, limb *t,
+                       const limb_radix &radix) {
+  size_t l = n - h;
+  std::copy(r + 2 * h, r + 2 * n, t);
+  t[2 * l] = 0;
+  limbs_add(t, 2 * l + 1, r, 2 * h, t, radix);
+  if (add_m) limbs_add(t, 2 * l + 1, m, 2 * l, t, radix);
+  else limbs_sub(t, 2 * l + 1, m, 2 * l, t, radix);
+  size_t top = 2 * l + 1;
+  while (top > 0 && t[top - 1] == 0) --top;
+  limbs_add(r + h, 2 * n - h, t, top, r + h, radix);
+}
+
+void karatsuba(const limb *a, const limb *b, size_t n, limb *r, limb *scratch, const limb_radix &radix) {
   if (n < std::max<size_t>(thresholds.karatsuba, 2)) {
     limbs_multiply_schoolbook(a, n, b, n, r, radix);
     return;
   }
-  size_t h = n / 2;
-  size_t l = n - h;
-  limbs_multiply_karatsuba(a, b, h, r, radix);
-  limbs_multiply_karatsuba(a + h, b + h, l, r + 2 * h, radix);
+  size_t h = n / 2, l = n - h;
+  limb *da = scratch, *db = da + l, *m = db + l, *t = m + 2 * l, *next = t + 2 * l + 2;
+  bool a_up = half_difference(a, h, a + h, l, da, radix);  // a1 - a0
+  bool b_up = half_difference(b, h, b + h, l, db, radix);  // b1 - b0
+  karatsuba(da, db, l, m, next, radix);
+  karatsuba(a, b, h, r, next, radix);
+  karatsuba(a + h, b + h, l, r + 2 * h, next, radix);
+  // a0 b1 + a1 b0 = a0 b0 + a1 b1 - (a1 - a0)(b1 - b0)
+  karatsuba_combine(r, n, h, m, a_up != b_up, t, radix);
+}
 
-  limb_vector da(a, a + h), db(b, b + h);
-  da.resize(l, 0);
-  db.resize(l, 0);
-  bool a_up = limbs_compare(a + h, l, da.data(), l) >= 0;  // a1 >= a0
-  bool b_up = limbs_compare(db.data(), l, b + h, l) >= 0;  // b0 >= b1
-  if (a_up) limbs_sub(a + h, l, da.data(), l, da.data(), radix);
-  else limbs_sub(da.data(), l, a + h, l, da.data(), radix);
-  if (b_up) limbs_sub(db.data(), l, b + h, l, db.data(), radix);
-  else limbs_sub(b + h, l, db.data(), l, db.data(), radix);
-  limb_vector m(2 * l);
-  limbs_multiply_karatsuba(da.data(), db.data(), l, m.data(), radix);
+void karatsuba_square(const limb *a, size_t n, limb *r, limb *scratch, const limb_radix &radix) {
+  if (n < std::max<size_t>(thresholds.karatsuba_square, 2)) {
+    limbs_square_schoolbook(a, n, r, radix);
+    return;
+  }
+  size_t h = n / 2, l = n - h;
+  limb *da = scratch, *m = da + l, *t = m + 2 * l, *next = t + 2 * l + 2;
+  half_difference(a, h, a + h, l, da, radix);
+  karatsuba_square(da, l, m, next, radix);
+  karatsuba_square(a, h, r, next, radix);
+  karatsuba_square(a + h, l, r + 2 * h, next, radix);
+  karatsuba_combine(r, n, h, m, false, t, radix);
+}
 
-  limb_vector mid(r + 2 * h, r + 2 * n);  // a1 b1
-  mid.push_back(0);
-  limbs_add(mid.data(), mid.size(), r, 2 * h, mid.data(), radix);
-  if (a_up == b_up) limbs_add(mid.data(), mid.size(), m.data(), m.size(), mid.data(), radix);
-  else limbs_sub(mid.data(), mid.size(), m.data(), m.size(), mid.data(), radix);
-  limbs_add(r + h, 2 * n - h, mid.data(), mid.size(), r + h, radix);
+}  // namespace
+
+// Karatsuba, subtractive form: with a = a1 B^h + a0 and b = b1 B^h + b0,
+// a0 b1 + a1 b0 = a0 b0 + a1 b1 - (a1 - a0)(b1 - b0), so three half-size
+// products and no carry limb in the operands.
+void limbs_multiply_karatsuba(const limb *a, const limb *b, size_t n, limb *r,
+                              const limb_radix &radix) {
+  limb_vector scratch(karatsuba_scratch(n));
+  karatsuba(a, b, n, r, scratch.data(), radix);
+}
+
+void limbs_square_karatsuba(const limb *a, size_t n, limb *r, const limb_radix &radix) {
+  limb_vector scratch(karatsuba_scratch(n));
+  karatsuba_square(a, n, r, scratch.data(), radix);
 }
 
 namespace {
@@ -211,6 +262,10 @@ void multiply_by_pieces(const limb *a, size_t na, const limb *b, size_t nb, size
 
 void limbs_multiply(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
                     const limb_radix &radix) {
+  if (a == b && na == nb) {
+    limbs_square(a, na, r, radix);
+    return;
+  }
   if (na < nb) {
     std::swap(a, b);
     std::swap(na, nb);
@@ -225,6 +280,23 @@ void limbs_multiply(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
     limbs_multiply_karatsuba(a, b, na, r, radix);
   } else {
     multiply_by_pieces(a, na, b, nb, nb, r, radix);
+  }
+}
+
+void limbs_square(const limb *a, size_t n, limb *r, const limb_radix &radix) {
+  if (n < std::max<size_t>(thresholds.karatsuba_square, 2)) {
+    limbs_square_schoolbook(a, n, r, radix);
+  } else if (2 * n > ntt_max_length) {
+    limbs_multiply(a, n, a, n - 1, r, radix);  // not a square to the dispatcher: pieces
+    // a (a without its top limb) + a_top a B^(n-1)
+    limb_vector t(n + 1);
+    t[n] = limbs_mul_small(a, n, a[n - 1], 0, t.data(), radix);
+    r[2 * n - 1] = 0;
+    limbs_add(r + n - 1, n + 1, t.data(), n + 1, r + n - 1, radix);
+  } else if (n >= thresholds.ntt_square) {
+    limbs_multiply_ntt(a, n, a, n, r, radix);
+  } else {
+    limbs_square_karatsuba(a, n, r, radix);
   }
 }
 
