@@ -46,6 +46,22 @@ void bm_schoolbook(benchmark::State &state) {
     limbs_multiply_schoolbook(a.data(), a.size(), b.data(), b.size(), r, decimal_radix);
   });
 }
+// The Karatsuba product with its schoolbook threshold at range(1) limbs.
+void bm_karatsuba_threshold(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.karatsuba = state.range(1);
+  product(state, [](const limb_vector &a, const limb_vector &b, limb *r) {
+    limbs_multiply_karatsuba(a.data(), b.data(), a.size(), r, decimal_radix);
+  });
+  thresholds = saved;
+}
+void bm_square(benchmark::State &state) {
+  limb_vector a = random_limbs(state.range(0), 1), r(2 * a.size());
+  for (auto _ : state) {
+    limbs_square(a.data(), a.size(), r.data(), decimal_radix);
+    benchmark::DoNotOptimize(r.data());
+  }
+}
 void bm_karatsuba(benchmark::State &state) {
   product(state, [](const limb_vector &a, const limb_vector &b, limb *r) {
     limbs_multiply_karatsuba(a.data(), b.data(), a.size(), r, decimal_radix);
@@ -120,6 +136,8 @@ BENCHMARK(bm_mpz_tdiv_q)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmar
 BENCHMARK(bm_multiply)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_schoolbook)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_karatsuba)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_karatsuba_threshold)->ArgsProduct({{2000, 5000, 10000, 30000}, {24, 32, 48, 64, 96, 128}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_square)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_ntt)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_long)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,12 @@
 // how close the estimate came.
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "number/limbs.h"
 
@@ -26,34 +32,169 @@ void decrement(limb_vector *v) {
 // Knuth's factor that brings the top limb of v to at least base / 2.
 limb normalizer(const limb *v, size_t n) { return static_cast<limb>(base / (v[n - 1] + uint64_t{1})); }
 
-// One step of the long division: the quotient limb of un[j..j+n] by vn,
-// which is subtracted out of un in place. The estimate from the top two limbs
-// is corrected by the third, then at most once more by adding back.
-limb divide_step(limb *un, const limb *vn, size_t n) {
-  uint64_t num = un[n] * base + un[n - 1];
-  uint64_t qhat = num / vn[n - 1];
-  uint64_t rhat = num % vn[n - 1];
-  while (qhat >= base || qhat * vn[n - 2] > rhat * base + un[n - 2]) {
-    --qhat;
-    rhat += vn[n - 1];
-    if (rhat >= base) break;
+// --- Long division with deferred carries ---------------------------------
+//
+// The remainder is kept in signed 64-bit limbs that need not lie in
+// [0, base): each step subtracts q v from it without carrying, and every
+// eighth step a pass moves the limbs' multiples of the base one limb up
+// (approximately, so without a carry chain). The quotient limb comes from
+// the top three remainder limbs, exact in 128 bits, and the top three of
+// the divisor, in floating point; it can be one off either way, which the
+// next step's limb absorbs (quotient limbs are signed too). After the last
+// step the remainder is carried exactly and brought into [0, v) by adding
+// or subtracting v, and the quotient limbs are carried into [0, base).
+
+constexpr size_t steps_per_normalization = 8;  // 8 (base + 1)(base - 1) + 1.5 10^10 < 2^63
+
+void submul_scalar(int64_t *w, const limb *v, size_t n, int64_t q) {
+  for (size_t i = 0; i < n; ++i) w[i] -= q * int64_t{v[i]};
+}
+
+// w[lo, hi): each limb's multiples of the base (estimated from its high
+// word, at most 6 too few) into the limb above; the last into w[hi]. Limbs
+// end within 1.5 10^10 of zero.
+void normalize_scalar(int64_t *w, size_t lo, size_t hi, int64_t carry) {
+  for (size_t k = lo; k < hi; ++k) {
+    int64_t x = w[k], y = x >> 32;
+    int64_t h = 4 * y + ((y * 1266874889) >> 32);
+    w[k] = x - h * static_cast<int64_t>(base) + carry;
+    carry = h;
   }
-  uint64_t carry = 0;
-  int64_t borrow = 0;
-  for (size_t i = 0; i < n; ++i) {
-    uint64_t p = qhat * vn[i] + carry;
-    carry = p / base;
-    int64_t t = int64_t{un[i]} - static_cast<int64_t>(p % base) - borrow;
-    borrow = t < 0;
-    un[i] = static_cast<limb>(t < 0 ? t + static_cast<int64_t>(base) : t);
+  w[hi] += carry;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void submul_avx2(int64_t *w, const limb *v, size_t n, int64_t q) {
+  __m256i qv = _mm256_set1_epi64x(q);
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m256i vv = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(v + i)));
+    __m256i *p = reinterpret_cast<__m256i *>(w + i);
+    _mm256_storeu_si256(p, _mm256_sub_epi64(_mm256_loadu_si256(p), _mm256_mul_epi32(vv, qv)));
   }
-  int64_t top = int64_t{un[n]} - static_cast<int64_t>(carry) - borrow;
-  if (top < 0) {  // the estimate was one too large: add the divisor back
-    --qhat;
-    top += limbs_add(un, n, vn, n, un, decimal_radix);
+  for (; i < n; ++i) w[i] -= q * int64_t{v[i]};
+}
+
+// The high word of each lane, sign-extended: x >> 32.
+__attribute__((target("avx2"))) inline __m256i high_signed(__m256i x) {
+  return _mm256_blend_epi32(_mm256_srli_epi64(x, 32), _mm256_srai_epi32(x, 31), 0xaa);
+}
+
+__attribute__((target("avx2"))) void normalize_avx2(int64_t *w, size_t lo, size_t hi) {
+  const __m256i c = _mm256_set1_epi64x(1266874889), bv = _mm256_set1_epi64x(base);
+  __m256i carry = _mm256_setzero_si256();
+  size_t k = lo;
+  for (; k + 4 <= hi; k += 4) {
+    __m256i *p = reinterpret_cast<__m256i *>(w + k);
+    __m256i x = _mm256_loadu_si256(p);
+    __m256i y = high_signed(x);
+    __m256i z = high_signed(_mm256_mul_epi32(y, c));
+    __m256i h = _mm256_add_epi64(_mm256_slli_epi64(y, 2), z);
+    __m256i hb = _mm256_add_epi64(_mm256_slli_epi64(_mm256_mul_epi32(y, bv), 2), _mm256_mul_epi32(z, bv));
+    __m256i shifted = _mm256_blend_epi32(_mm256_permute4x64_epi64(h, 0x90), carry, 0x03);
+    _mm256_storeu_si256(p, _mm256_add_epi64(_mm256_sub_epi64(x, hb), shifted));
+    carry = _mm256_permute4x64_epi64(h, 0xff);
   }
-  un[n] = static_cast<limb>(top);
-  return static_cast<limb>(qhat);
+  normalize_scalar(w, k, hi, _mm_cvtsi128_si64(_mm256_castsi256_si128(carry)));
+}
+#else
+void submul_avx2(int64_t *w, const limb *v, size_t n, int64_t q) { submul_scalar(w, v, n, q); }
+void normalize_avx2(int64_t *w, size_t lo, size_t hi) { normalize_scalar(w, lo, hi, 0); }
+#endif
+
+// A buffer of 64-bit words on the stack for small sizes, else on the heap.
+struct signed_words {
+  int64_t small[256];
+  std::vector<int64_t> big;
+  int64_t *p;
+  explicit signed_words(size_t n) {
+    if (n <= 256) {
+      p = small;
+    } else {
+      big.resize(n);
+      p = big.data();
+    }
+  }
+};
+
+double to_double(__int128 x) {
+  return static_cast<double>(static_cast<int64_t>(x >> 64)) * 18446744073709551616.0 +
+         static_cast<double>(static_cast<uint64_t>(x));
+}
+
+void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+  const bool vector = kernels_use_avx2();
+  const size_t k = m - n + 1;
+  signed_words ws(m + 1), qs(k);
+  int64_t *w = ws.p, *qd = qs.p;
+  for (size_t i = 0; i < m; ++i) w[i] = u[i];
+  w[m] = 0;
+  const double inv_top = 1.0 / (double(v[n - 1]) * 1e9 + double(v[n - 2]) + (n >= 3 ? double(v[n - 3]) * 1e-9 : 0.0));
+  const int64_t b = static_cast<int64_t>(base);
+  size_t since = 0;
+  for (size_t j = k; j-- > 0;) {
+    size_t top = j + n;  // w above top is zero
+    __int128 x = (static_cast<__int128>(w[top]) * b + w[top - 1]) * b + w[top - 2];
+    double t = to_double(x) + (top >= 3 ? double(w[top - 3]) * 1e-9 : 0.0);
+    int64_t qj = static_cast<int64_t>(std::floor(t * inv_top));
+    qd[j] = qj;
+    if (vector) submul_avx2(w + j, v, n, qj);
+    else submul_scalar(w + j, v, n, qj);
+    w[top - 1] = static_cast<int64_t>(static_cast<__int128>(w[top]) * b + w[top - 1]);
+    w[top] = 0;
+    if (++since == steps_per_normalization && j > 0) {
+      if (vector) normalize_avx2(w, j, top - 1);
+      else normalize_scalar(w, j, top - 1, 0);
+      since = 0;
+    }
+  }
+  // The remainder w[0, n) exactly: limbs in [0, base) and a signed top.
+  normalize_scalar(w, 0, n - 1, 0);
+  int64_t carry = 0;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    int64_t t = w[i] + carry;
+    carry = t / b;
+    t -= carry * b;
+    if (t < 0) t += b, --carry;
+    w[i] = t;
+  }
+  w[n - 1] += carry;
+  auto at_least_v = [&] {
+    if (w[n - 1] != int64_t{v[n - 1]}) return w[n - 1] > int64_t{v[n - 1]};
+    for (size_t i = n - 1; i-- > 0;) {
+      if (w[i] != int64_t{v[i]}) return w[i] > int64_t{v[i]};
+    }
+    return true;
+  };
+  while (w[n - 1] < 0) {  // add v back
+    int64_t c = 0;
+    for (size_t i = 0; i + 1 < n; ++i) {
+      int64_t t = w[i] + v[i] + c;
+      c = t >= b;
+      w[i] = t - (c ? b : 0);
+    }
+    w[n - 1] += v[n - 1] + c;
+    --qd[0];
+  }
+  while (at_least_v()) {
+    int64_t c = 0;
+    for (size_t i = 0; i + 1 < n; ++i) {
+      int64_t t = w[i] - v[i] - c;
+      c = t < 0;
+      w[i] = t + (c ? b : 0);
+    }
+    w[n - 1] -= v[n - 1] + c;
+    ++qd[0];
+  }
+  if (rem) {
+    for (size_t i = 0; i < n; ++i) rem[i] = static_cast<limb>(w[i]);
+  }
+  carry = 0;
+  for (size_t i = 0; i < k; ++i) {
+    int64_t t = qd[i] + carry;
+    carry = t < 0 ? -1 : t >= b ? 1 : 0;
+    q[i] = static_cast<limb>(t - carry * b);
+  }
 }
 
 // floor((base^(2n) - 1) / a) for a normalized a of n limbs: n + 1 limbs, the
@@ -135,12 +276,7 @@ void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q
     if (rem) rem[0] = r;
     return;
   }
-  limb d = normalizer(v, n);
-  limb_vector un(m + 1), vn(n);
-  un[m] = limbs_mul_small(u, m, d, 0, un.data(), decimal_radix);
-  limbs_mul_small(v, n, d, 0, vn.data(), decimal_radix);
-  for (size_t j = m - n + 1; j-- > 0;) q[j] = divide_step(un.data() + j, vn.data(), n);
-  if (rem) limbs_div_small(un.data(), n, d, rem, decimal_radix);
+  lazy_divide(u, m, v, n, q, rem);
 }
 
 void limbs_divide_newton(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cassert>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace number {
 
 const limb_radix decimal_radix = make_radix(decimal_limb_base);
@@ -88,31 +92,107 @@ int limbs_compare(const limb *a, size_t na, const limb *b, size_t nb) {
   return 0;
 }
 
-limb limbs_add(const limb *a, size_t na, const limb *b, size_t nb, limb *r, const limb_radix &radix) {
-  limb carry = 0;
-  for (size_t i = 0; i < na; ++i) {
-    if (i >= nb && carry == 0) {
-      if (r != a) std::copy(a + i, a + na, r + i);
-      return 0;
-    }
-    limb s = a[i] + (i < nb ? b[i] : 0) + carry;  // below 2^31
-    carry = s >= radix.base;
-    r[i] = carry ? s - radix.base : s;
+namespace {
+
+#if defined(__x86_64__)
+// Eight limbs at a time: the lane sums s, the lanes that generate a carry
+// (s >= base) and those that pass one on (s == base - 1) as bit masks G and
+// P; then ((G << 1 | carry) + P) ^ P has a bit set at every lane a carry
+// reaches, as in binary addition. The same for borrows.
+__attribute__((target("avx2"))) inline __m256i lane_bits(uint32_t mask) {
+  const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  __m256i m = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(mask)), bits);
+  return _mm256_srli_epi32(_mm256_cmpeq_epi32(m, bits), 31);  // 0 or 1 a lane
+}
+
+__attribute__((target("avx2"))) limb add_avx2(const limb *a, const limb *b, size_t n, limb *r, limb base,
+                                              limb carry, size_t *done) {
+  const __m256i top = _mm256_set1_epi32(static_cast<int>(base - 1)), bv = _mm256_set1_epi32(static_cast<int>(base));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + i)),
+                                 _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + i)));
+    uint32_t g = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(s, top))));
+    uint32_t p = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(s, top))));
+    uint32_t y = ((g << 1) | carry) + p;
+    carry = y >> 8;
+    __m256i t = _mm256_add_epi32(s, lane_bits((y ^ p) & 0xff));
+    t = _mm256_sub_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(t, top), bv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + i), t);
   }
+  *done = i;
+  return carry;
+}
+
+__attribute__((target("avx2"))) limb sub_avx2(const limb *a, const limb *b, size_t n, limb *r, limb base,
+                                              limb borrow, size_t *done) {
+  const __m256i zero = _mm256_setzero_si256(), bv = _mm256_set1_epi32(static_cast<int>(base));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + i)),
+                                 _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + i)));
+    uint32_t g = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(s)));  // s < 0
+    uint32_t p = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(s, zero))));
+    uint32_t y = ((g << 1) | borrow) + p;
+    borrow = y >> 8;
+    __m256i t = _mm256_sub_epi32(s, lane_bits((y ^ p) & 0xff));
+    t = _mm256_add_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(zero, t), bv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + i), t);
+  }
+  *done = i;
+  return borrow;
+}
+#else
+limb add_avx2(const limb *, const limb *, size_t, limb *, limb, limb carry, size_t *done) {
+  *done = 0;
+  return carry;
+}
+limb sub_avx2(const limb *, const limb *, size_t, limb *, limb, limb borrow, size_t *done) {
+  *done = 0;
+  return borrow;
+}
+#endif
+
+}  // namespace
+
+// Branch-free over the common length, then a carry that usually stops at
+// once.
+limb limbs_add(const limb *a, size_t na, const limb *b, size_t nb, limb *r, const limb_radix &radix) {
+  const limb base = radix.base;
+  limb carry = 0;
+  size_t start = 0;
+  if (nb >= 16 && kernels_use_avx2()) carry = add_avx2(a, b, nb, r, base, 0, &start);
+  for (size_t i = start; i < nb; ++i) {
+    limb s = a[i] + b[i] + carry;  // below 2^31
+    carry = s >= base;
+    r[i] = s - (base & (0u - carry));
+  }
+  size_t i = nb;
+  for (; carry != 0 && i < na; ++i) {
+    limb s = a[i] + 1;
+    carry = s == base;
+    r[i] = carry ? 0 : s;
+  }
+  if (r != a) std::copy(a + i, a + na, r + i);
   return carry;
 }
 
 limb limbs_sub(const limb *a, size_t na, const limb *b, size_t nb, limb *r, const limb_radix &radix) {
+  const limb base = radix.base;
   limb borrow = 0;
-  for (size_t i = 0; i < na; ++i) {
-    if (i >= nb && borrow == 0) {
-      if (r != a) std::copy(a + i, a + na, r + i);
-      return 0;
-    }
-    limb s = (i < nb ? b[i] : 0) + borrow;
-    borrow = a[i] < s;
-    r[i] = borrow ? a[i] + radix.base - s : a[i] - s;
+  size_t start = 0;
+  if (nb >= 16 && kernels_use_avx2()) borrow = sub_avx2(a, b, nb, r, base, 0, &start);
+  for (size_t i = start; i < nb; ++i) {
+    limb s = a[i] - b[i] - borrow;  // wraps when negative
+    borrow = s >> 31;
+    r[i] = s + (base & (0u - borrow));
   }
+  size_t i = nb;
+  for (; borrow != 0 && i < na; ++i) {
+    borrow = a[i] == 0;
+    r[i] = borrow ? base - 1 : a[i] - 1;
+  }
+  if (r != a) std::copy(a + i, a + na, r + i);
   return borrow;
 }
 

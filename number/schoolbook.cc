@@ -22,6 +22,20 @@ constexpr uint64_t dec = decimal_limb_base;
 constexpr size_t rows_per_fold = 16;  // 16 (2^30 - 1)^2 plus a folded column stay below 2^64
 constexpr size_t pad_left = 4, pad_right = 8;
 
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void zero_words_avx2(uint64_t *p, size_t n) {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), _mm256_setzero_si256());
+  for (; i < n; ++i) p[i] = 0;
+}
+#endif
+void zero_words(uint64_t *p, size_t n) {
+#if defined(__x86_64__)
+  if (kernels_use_avx2()) return zero_words_avx2(p, n);
+#endif
+  std::memset(p, 0, n * sizeof(uint64_t));
+}
+
 // A buffer of 64-bit words on the stack for small sizes, else on the heap.
 struct words {
   uint64_t small[320];
@@ -29,8 +43,8 @@ struct words {
   uint64_t *p;
   explicit words(size_t n) {
     if (n <= 320) {
-      std::memset(small, 0, n * sizeof(uint64_t));
       p = small;
+      zero_words(p, n);
     } else {
       big.assign(n, 0);
       p = big.data();
@@ -132,7 +146,37 @@ __attribute__((target("avx2"))) void split_small_avx2(uint64_t *acc, size_t lo, 
   }
   acc[hi] += static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(carry)));
 }
+
+// Columns below 2 10^9 to limbs: the carries of 0 or 1 found for eight
+// lanes at once from the masks of the lanes that make one (x >= 10^9) and
+// that pass one on (x == 10^9 - 1). Returns how many limbs it wrote.
+__attribute__((target("avx2"))) size_t carry_out_avx2(const uint64_t *acc, size_t n, limb *r, uint32_t *carry) {
+  const __m256i top = _mm256_set1_epi32(static_cast<int>(dec - 1)), bv = _mm256_set1_epi32(static_cast<int>(dec));
+  const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  const __m256i pack = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  uint32_t c = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i lo = _mm256_permutevar8x32_epi32(load4(acc + i), pack);
+    __m256i hi = _mm256_permutevar8x32_epi32(load4(acc + i + 4), pack);
+    __m256i s = _mm256_permute2x128_si256(lo, hi, 0x20);
+    uint32_t g = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(s, top))));
+    uint32_t p = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(s, top))));
+    uint32_t y = ((g << 1) | c) + p;
+    c = y >> 8;
+    __m256i m = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>((y ^ p) & 0xff)), bits);
+    __m256i t = _mm256_sub_epi32(s, _mm256_cmpeq_epi32(m, bits));  // + 1 where a carry comes in
+    t = _mm256_sub_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(t, top), bv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + i), t);
+  }
+  *carry = c;
+  return i;
+}
 #else
+size_t carry_out_avx2(const uint64_t *, size_t, limb *, uint32_t *carry) {
+  *carry = 0;
+  return 0;
+}
 void rows4_avx2(const uint64_t *, size_t, const uint64_t *, uint64_t *) {}
 void fold_avx2(uint64_t *, size_t, size_t) {}
 void split_small_avx2(uint64_t *, size_t, size_t) {}
@@ -166,8 +210,10 @@ struct column_sums {
           carry = h;
         }
       }
-      uint64_t c = 0;
-      for (size_t k = 0; k < n; ++k) {
+      uint32_t c32 = 0;
+      size_t start = vector ? carry_out_avx2(acc, n, r, &c32) : 0;
+      uint64_t c = c32;
+      for (size_t k = start; k < n; ++k) {
         uint64_t t = acc[k] + c;
         c = t >= dec;
         r[k] = static_cast<limb>(c ? t - dec : t);
