@@ -46,8 +46,10 @@ limb normalizer(const limb *v, size_t n) { return static_cast<limb>(base / (v[n 
 
 constexpr size_t steps_per_normalization = 8;  // 8 (base + 1)(base - 1) + 1.5 10^10 < 2^63
 
-void submul_scalar(int64_t *w, const limb *v, size_t n, int64_t q) {
-  for (size_t i = 0; i < n; ++i) w[i] -= q * int64_t{v[i]};
+// w[0, n] -= q1 v[0, n) + q2 v[-1, n - 1) for v with zeros at v[-1] and
+// v[n] (the second row one limb up).
+void submul_scalar(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
+  for (size_t i = 0; i <= n; ++i) w[i] -= q1 * v[i] + q2 * v[i - 1];
 }
 
 // w[lo, hi): each limb's multiples of the base (estimated from its high
@@ -64,15 +66,16 @@ void normalize_scalar(int64_t *w, size_t lo, size_t hi, int64_t carry) {
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void submul_avx2(int64_t *w, const limb *v, size_t n, int64_t q) {
-  __m256i qv = _mm256_set1_epi64x(q);
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    __m256i vv = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(v + i)));
+// The same, four limbs at a time; writes (unchanged) up to w[n + 3].
+__attribute__((target("avx2"))) void submul_avx2(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
+  __m256i a = _mm256_set1_epi64x(q1), c = _mm256_set1_epi64x(q2);
+  for (size_t i = 0; i <= n; i += 4) {
     __m256i *p = reinterpret_cast<__m256i *>(w + i);
-    _mm256_storeu_si256(p, _mm256_sub_epi64(_mm256_loadu_si256(p), _mm256_mul_epi32(vv, qv)));
+    __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(v + i));
+    __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(v + i - 1));
+    __m256i t = _mm256_add_epi64(_mm256_mul_epi32(v0, a), _mm256_mul_epi32(v1, c));
+    _mm256_storeu_si256(p, _mm256_sub_epi64(_mm256_loadu_si256(p), t));
   }
-  for (; i < n; ++i) w[i] -= q * int64_t{v[i]};
 }
 
 // The high word of each lane, sign-extended: x >> 32.
@@ -98,7 +101,7 @@ __attribute__((target("avx2"))) void normalize_avx2(int64_t *w, size_t lo, size_
   normalize_scalar(w, k, hi, _mm_cvtsi128_si64(_mm256_castsi256_si128(carry)));
 }
 #else
-void submul_avx2(int64_t *w, const limb *v, size_t n, int64_t q) { submul_scalar(w, v, n, q); }
+void submul_avx2(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) { submul_scalar(w, v, n, q1, q2); }
 void normalize_avx2(int64_t *w, size_t lo, size_t hi) { normalize_scalar(w, lo, hi, 0); }
 #endif
 
@@ -117,36 +120,69 @@ struct signed_words {
   }
 };
 
-double to_double(__int128 x) {
-  return static_cast<double>(static_cast<int64_t>(x >> 64)) * 18446744073709551616.0 +
-         static_cast<double>(static_cast<uint64_t>(x));
-}
-
 void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
   const bool vector = kernels_use_avx2();
   const size_t k = m - n + 1;
-  signed_words ws(m + 1), qs(k);
-  int64_t *w = ws.p, *qd = qs.p;
+  signed_words ws(m + 4), qs(k), vs(n + 8);
+  int64_t *w = ws.p, *qd = qs.p, *vx = vs.p + 4;
   for (size_t i = 0; i < m; ++i) w[i] = u[i];
-  w[m] = 0;
-  const double inv_top = 1.0 / (double(v[n - 1]) * 1e9 + double(v[n - 2]) + (n >= 3 ? double(v[n - 3]) * 1e-9 : 0.0));
+  for (size_t i = m; i < m + 4; ++i) w[i] = 0;
+  vx[-1] = 0;
+  for (size_t i = 0; i < n; ++i) vx[i] = v[i];
+  for (size_t i = n; i < n + 4; ++i) vx[i] = 0;
+  const double inv_top = 1.0 / (double(v[n - 1]) + double(v[n - 2]) * 1e-9 + (n >= 3 ? double(v[n - 3]) * 1e-18 : 0.0));
   const int64_t b = static_cast<int64_t>(base);
-  size_t since = 0;
-  for (size_t j = k; j-- > 0;) {
-    size_t top = j + n;  // w above top is zero
-    __int128 x = (static_cast<__int128>(w[top]) * b + w[top - 1]) * b + w[top - 2];
-    double t = to_double(x) + (top >= 3 ? double(w[top - 3]) * 1e-9 : 0.0);
-    int64_t qj = static_cast<int64_t>(std::floor(t * inv_top));
+  // x2 B + x1 for remainder limbs whose sum is known to fit (it is within
+  // 2 10^18 of zero however large x1 is): wrapping arithmetic is exact.
+  auto join = [b](int64_t x2, int64_t x1) {
+    return static_cast<int64_t>(static_cast<uint64_t>(x2) * static_cast<uint64_t>(b) + static_cast<uint64_t>(x1));
+  };
+  // The quotient limb from the remainder's top limbs x2 x1 x0 x_1 (x2 the
+  // top), one off at most either way.
+  auto estimate = [&](int64_t x21, int64_t x0, int64_t x_1) {
+    return static_cast<int64_t>((double(x21) + double(x0) * 1e-9 + double(x_1) * 1e-18) * inv_top);
+  };
+  auto subtract = [&](int64_t *at, int64_t q1, int64_t q2) {
+    if (vector) submul_avx2(at, vx, n, q1, q2);
+    else submul_scalar(at, vx, n, q1, q2);
+  };
+  size_t since = 0, low = m;  // rows since the last normalization; lowest limb they touched
+  auto make_room = [&](size_t rows, size_t top) {
+    if (since + rows <= steps_per_normalization) return;
+    if (vector) normalize_avx2(w, low, top);
+    else normalize_scalar(w, low, top, 0);
+    since = 0;
+  };
+  size_t j = k;
+  if (k % 2 == 1) {  // one limb: w[j, j + n] -= q v
+    j = k - 1;
+    size_t top = j + n;
+    int64_t qj = estimate(join(w[top], w[top - 1]), w[top - 2], top >= 3 ? w[top - 3] : 0);
     qd[j] = qj;
-    if (vector) submul_avx2(w + j, v, n, qj);
-    else submul_scalar(w + j, v, n, qj);
-    w[top - 1] = static_cast<int64_t>(static_cast<__int128>(w[top]) * b + w[top - 1]);
+    subtract(w + j, qj, 0);
+    w[top - 1] = join(w[top], w[top - 1]);
     w[top] = 0;
-    if (++since == steps_per_normalization && j > 0) {
-      if (vector) normalize_avx2(w, j, top - 1);
-      else normalize_scalar(w, j, top - 1, 0);
-      since = 0;
-    }
+    since = 1;
+    low = j;
+  }
+  while (j >= 2) {  // two limbs: w[j, j + n + 1] -= (q_hi B + q_lo) v
+    j -= 2;
+    size_t top = j + n + 1;
+    make_room(2, top);
+    int64_t qh = estimate(join(w[top], w[top - 1]), w[top - 2], w[top - 3]);
+    // The top of the remainder after q_hi alone, for q_lo.
+    int64_t a1 = join(w[top], w[top - 1]) - qh * int64_t{v[n - 1]};
+    int64_t a2 = w[top - 2] - qh * int64_t{v[n - 2]};
+    int64_t a3 = w[top - 3] - (n >= 3 ? qh * int64_t{v[n - 3]} : 0);
+    int64_t a4 = top >= 4 ? w[top - 4] - (n >= 4 ? qh * int64_t{v[n - 4]} : 0) : 0;
+    int64_t ql = estimate(join(a1, a2), a3, a4);
+    qd[j + 1] = qh;
+    qd[j] = ql;
+    subtract(w + j, ql, qh);
+    w[top - 2] = join(join(w[top], w[top - 1]), w[top - 2]);
+    w[top] = w[top - 1] = 0;
+    since += 2;
+    low = j;
   }
   // The remainder w[0, n) exactly: limbs in [0, base) and a signed top.
   normalize_scalar(w, 0, n - 1, 0);
@@ -192,8 +228,10 @@ void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb
   carry = 0;
   for (size_t i = 0; i < k; ++i) {
     int64_t t = qd[i] + carry;
-    carry = t < 0 ? -1 : t >= b ? 1 : 0;
-    q[i] = static_cast<limb>(t - carry * b);
+    carry = t / b;
+    t -= carry * b;
+    if (t < 0) t += b, --carry;
+    q[i] = static_cast<limb>(t);
   }
 }
 
