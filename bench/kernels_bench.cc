@@ -73,12 +73,13 @@ void bm_ntt(benchmark::State &state) {
   });
 }
 
-// A 2n-digit dividend by an n-digit divisor.
+// A 2n-digit dividend by an n-digit divisor, the quotient only (as
+// mpz_tdiv_q).
 void quotient(benchmark::State &state, void (*divide)(const limb *, size_t, const limb *, size_t, limb *, limb *)) {
   limb_vector u = random_limbs(2 * state.range(0), 3), v = random_limbs(state.range(0), 4);
-  limb_vector q(u.size() - v.size() + 1), r(v.size());
+  limb_vector q(u.size() - v.size() + 1);
   for (auto _ : state) {
-    divide(u.data(), u.size(), v.data(), v.size(), q.data(), r.data());
+    divide(u.data(), u.size(), v.data(), v.size(), q.data(), nullptr);
     benchmark::DoNotOptimize(q.data());
   }
 }

@@ -65,6 +65,33 @@ void normalize_scalar(int64_t *w, size_t lo, size_t hi, int64_t carry) {
   w[hi] += carry;
 }
 
+// x[0, n), each within 3.6 10^10 of zero: each limb's multiples of the
+// base, exactly, into the limb above (x[n] takes the last); limbs end in
+// [-32, base + 32).
+void split_exact(int64_t *x, size_t n) {
+  int64_t carry = 0;
+  for (size_t k = 0; k < n; ++k) {
+    uint64_t t = static_cast<uint64_t>(x[k] + 32 * static_cast<int64_t>(base));  // below 2^36
+    uint64_t q = ((t >> 9) * 144115189) >> 48;  // t / 10^9 = (t / 2^9) / 1953125
+    x[k] = static_cast<int64_t>(t - q * base) + carry;
+    carry = static_cast<int64_t>(q) - 32;
+  }
+  x[n] += carry;
+}
+
+// x[0, n) in [-32, base + 32) into [0, base), the carry of -1, 0 or 1 along;
+// x[n] takes the last.
+void carry_signed(int64_t *x, size_t n) {
+  const int64_t b = static_cast<int64_t>(base);
+  int64_t c = 0;
+  for (size_t k = 0; k < n; ++k) {
+    int64_t t = x[k] + c;
+    c = int64_t{t >= b} - int64_t{t < 0};
+    x[k] = t - c * b;
+  }
+  x[n] += c;
+}
+
 #if defined(__x86_64__)
 // The same, four limbs at a time; writes (unchanged) up to w[n + 3].
 __attribute__((target("avx2"))) void submul_avx2(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
@@ -107,11 +134,11 @@ void normalize_avx2(int64_t *w, size_t lo, size_t hi) { normalize_scalar(w, lo, 
 
 // A buffer of 64-bit words on the stack for small sizes, else on the heap.
 struct signed_words {
-  int64_t small[256];
+  int64_t small[640];
   std::vector<int64_t> big;
   int64_t *p;
   explicit signed_words(size_t n) {
-    if (n <= 256) {
+    if (n <= 640) {
       p = small;
     } else {
       big.resize(n);
@@ -123,11 +150,12 @@ struct signed_words {
 void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
   const bool vector = kernels_use_avx2();
   const size_t k = m - n + 1;
-  signed_words ws(m + 4), qs(k), vs(n + 8);
-  int64_t *w = ws.p, *qd = qs.p, *vx = vs.p + 4;
+  signed_words buffer((m + 12) + (k + 1) + (n + 12));
+  int64_t *w = buffer.p + 8, *qd = w + m + 4, *vx = qd + k + 1 + 8;  // w and vx with 8 zeros below
+  std::fill(buffer.p, w, 0);
   for (size_t i = 0; i < m; ++i) w[i] = u[i];
   for (size_t i = m; i < m + 4; ++i) w[i] = 0;
-  vx[-1] = 0;
+  std::fill(vx - 8, vx, 0);
   for (size_t i = 0; i < n; ++i) vx[i] = v[i];
   for (size_t i = n; i < n + 4; ++i) vx[i] = 0;
   const double inv_top = 1.0 / (double(v[n - 1]) + double(v[n - 2]) * 1e-9 + (n >= 3 ? double(v[n - 3]) * 1e-18 : 0.0));
@@ -137,101 +165,107 @@ void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb
   auto join = [b](int64_t x2, int64_t x1) {
     return static_cast<int64_t>(static_cast<uint64_t>(x2) * static_cast<uint64_t>(b) + static_cast<uint64_t>(x1));
   };
-  // The quotient limb from the remainder's top limbs x2 x1 x0 x_1 (x2 the
-  // top), one off at most either way.
+  // The quotient limb from the remainder's top limbs x2 B + x1, x0, x_1,
+  // one off at most either way.
   auto estimate = [&](int64_t x21, int64_t x0, int64_t x_1) {
-    return static_cast<int64_t>((double(x21) + double(x0) * 1e-9 + double(x_1) * 1e-18) * inv_top);
+    double low = (double(x0) + double(x_1) * 1e-9) * (1e-9 * inv_top);  // off the critical path
+    return static_cast<int64_t>(double(x21) * inv_top + low);
   };
   auto subtract = [&](int64_t *at, int64_t q1, int64_t q2) {
     if (vector) submul_avx2(at, vx, n, q1, q2);
     else submul_scalar(at, vx, n, q1, q2);
   };
+  const int64_t v1 = vx[int64_t(n) - 1], v2 = vx[int64_t(n) - 2], v3 = vx[int64_t(n) - 3], v4 = vx[int64_t(n) - 4],
+                v5 = vx[int64_t(n) - 5], v6 = vx[int64_t(n) - 6];
+  // The remainder's top five limbs, kept in registers so that the next
+  // quotient limb need not wait for the pass over the whole remainder.
+  size_t top = m;
+  int64_t c0 = 0, c1 = w[m - 1], c2 = w[int64_t(m) - 2], c3 = w[int64_t(m) - 3], c4 = w[int64_t(m) - 4];
   size_t since = 0, low = m;  // rows since the last normalization; lowest limb they touched
-  auto make_room = [&](size_t rows, size_t top) {
+  auto make_room = [&](size_t rows) {
     if (since + rows <= steps_per_normalization) return;
     if (vector) normalize_avx2(w, low, top);
     else normalize_scalar(w, low, top, 0);
     since = 0;
+    c0 = w[top], c1 = w[top - 1], c2 = w[top - 2], c3 = w[int64_t(top) - 3], c4 = w[int64_t(top) - 4];
   };
   size_t j = k;
   if (k % 2 == 1) {  // one limb: w[j, j + n] -= q v
     j = k - 1;
-    size_t top = j + n;
-    int64_t qj = estimate(join(w[top], w[top - 1]), w[top - 2], top >= 3 ? w[top - 3] : 0);
+    int64_t qj = estimate(join(c0, c1), c2, c3);
     qd[j] = qj;
+    int64_t p1 = c1 - qj * v1, p2 = c2 - qj * v2, p3 = c3 - qj * v3, p4 = c4 - qj * v4;
+    int64_t p5 = w[int64_t(top) - 5] - qj * v5;
     subtract(w + j, qj, 0);
-    w[top - 1] = join(w[top], w[top - 1]);
+    c0 = join(c0, p1), c1 = p2, c2 = p3, c3 = p4, c4 = p5;
     w[top] = 0;
+    w[--top] = c0;
     since = 1;
     low = j;
   }
   while (j >= 2) {  // two limbs: w[j, j + n + 1] -= (q_hi B + q_lo) v
     j -= 2;
-    size_t top = j + n + 1;
-    make_room(2, top);
-    int64_t qh = estimate(join(w[top], w[top - 1]), w[top - 2], w[top - 3]);
-    // The top of the remainder after q_hi alone, for q_lo.
-    int64_t a1 = join(w[top], w[top - 1]) - qh * int64_t{v[n - 1]};
-    int64_t a2 = w[top - 2] - qh * int64_t{v[n - 2]};
-    int64_t a3 = w[top - 3] - (n >= 3 ? qh * int64_t{v[n - 3]} : 0);
-    int64_t a4 = top >= 4 ? w[top - 4] - (n >= 4 ? qh * int64_t{v[n - 4]} : 0) : 0;
-    int64_t ql = estimate(join(a1, a2), a3, a4);
+    make_room(2);
+    int64_t x21 = join(c0, c1);
+    int64_t qh = estimate(x21, c2, c3);
+    int64_t ql = estimate(join(x21 - qh * v1, c2 - qh * v2), c3 - qh * v3, c4 - qh * v4);
     qd[j + 1] = qh;
     qd[j] = ql;
+    int64_t p1 = c1 - qh * v1, p2 = c2 - ql * v1 - qh * v2, p3 = c3 - ql * v2 - qh * v3;
+    int64_t p4 = c4 - ql * v3 - qh * v4;
+    int64_t p5 = w[int64_t(top) - 5] - ql * v4 - qh * v5, p6 = w[int64_t(top) - 6] - ql * v5 - qh * v6;
     subtract(w + j, ql, qh);
-    w[top - 2] = join(join(w[top], w[top - 1]), w[top - 2]);
+    c0 = join(join(c0, p1), p2), c1 = p3, c2 = p4, c3 = p5, c4 = p6;
     w[top] = w[top - 1] = 0;
+    top -= 2;
+    w[top] = c0;
     since += 2;
     low = j;
   }
-  // The remainder w[0, n) exactly: limbs in [0, base) and a signed top.
+  // The remainder w[0, n): after an approximate pass its limbs lie within
+  // 1.5 10^10 of zero, so the top two show whether it is in [0, v) unless it
+  // is near either end; only then, or when it is wanted, is it carried.
   normalize_scalar(w, 0, n - 1, 0);
-  int64_t carry = 0;
-  for (size_t i = 0; i + 1 < n; ++i) {
-    int64_t t = w[i] + carry;
-    carry = t / b;
-    t -= carry * b;
-    if (t < 0) t += b, --carry;
-    w[i] = t;
-  }
-  w[n - 1] += carry;
-  auto at_least_v = [&] {
-    if (w[n - 1] != int64_t{v[n - 1]}) return w[n - 1] > int64_t{v[n - 1]};
-    for (size_t i = n - 1; i-- > 0;) {
-      if (w[i] != int64_t{v[i]}) return w[i] > int64_t{v[i]};
+  const int64_t top2 = join(w[n - 1], w[n - 2]), v_top2 = join(v1, v2);
+  if (rem || top2 < 32 || top2 > v_top2 - 32) {
+    split_exact(w, n - 1);
+    carry_signed(w, n - 1);
+    auto at_least_v = [&] {
+      if (w[n - 1] != int64_t{v[n - 1]}) return w[n - 1] > int64_t{v[n - 1]};
+      for (size_t i = n - 1; i-- > 0;) {
+        if (w[i] != int64_t{v[i]}) return w[i] > int64_t{v[i]};
+      }
+      return true;
+    };
+    while (w[n - 1] < 0) {  // add v back
+      int64_t c = 0;
+      for (size_t i = 0; i + 1 < n; ++i) {
+        int64_t t = w[i] + v[i] + c;
+        c = t >= b;
+        w[i] = t - (c ? b : 0);
+      }
+      w[n - 1] += v[n - 1] + c;
+      --qd[0];
     }
-    return true;
-  };
-  while (w[n - 1] < 0) {  // add v back
-    int64_t c = 0;
-    for (size_t i = 0; i + 1 < n; ++i) {
-      int64_t t = w[i] + v[i] + c;
-      c = t >= b;
-      w[i] = t - (c ? b : 0);
+    while (at_least_v()) {
+      int64_t c = 0;
+      for (size_t i = 0; i + 1 < n; ++i) {
+        int64_t t = w[i] - v[i] - c;
+        c = t < 0;
+        w[i] = t + (c ? b : 0);
+      }
+      w[n - 1] -= v[n - 1] + c;
+      ++qd[0];
     }
-    w[n - 1] += v[n - 1] + c;
-    --qd[0];
-  }
-  while (at_least_v()) {
-    int64_t c = 0;
-    for (size_t i = 0; i + 1 < n; ++i) {
-      int64_t t = w[i] - v[i] - c;
-      c = t < 0;
-      w[i] = t + (c ? b : 0);
+    if (rem) {
+      for (size_t i = 0; i < n; ++i) rem[i] = static_cast<limb>(w[i]);
     }
-    w[n - 1] -= v[n - 1] + c;
-    ++qd[0];
   }
-  if (rem) {
-    for (size_t i = 0; i < n; ++i) rem[i] = static_cast<limb>(w[i]);
-  }
-  carry = 0;
+  int64_t c = 0;  // quotient limbs within base + 4 of [0, base)
   for (size_t i = 0; i < k; ++i) {
-    int64_t t = qd[i] + carry;
-    carry = t / b;
-    t -= carry * b;
-    if (t < 0) t += b, --carry;
-    q[i] = static_cast<limb>(t);
+    int64_t t = qd[i] + c;
+    c = int64_t{t >= b} + int64_t{t >= 2 * b} - int64_t{t < 0} - int64_t{t < -b};
+    q[i] = static_cast<limb>(t - c * b);
   }
 }
 
