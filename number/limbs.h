@@ -61,10 +61,10 @@ inline unsigned __int128 radix_divmod_wide(unsigned __int128 x, const limb_radix
 // defaults come from bench/; tests lower them to drive every path on small
 // operands (the minimum-threshold build starts with all of them at minimum).
 struct kernel_thresholds {
-  size_t karatsuba = 40;         // below: schoolbook product
-  size_t ntt = 120;              // from here on: number-theoretic transform
-  size_t karatsuba_square = 40;  // the same for squares
-  size_t ntt_square = 120;
+  size_t karatsuba = 100;        // below: schoolbook product
+  size_t ntt = 1700;             // from here on: number-theoretic transform
+  size_t karatsuba_square = 100; // the same for squares
+  size_t ntt_square = 1700;
   size_t newton = 180;           // from here on: division by a Newton reciprocal
   size_t radix_split = 60;       // from here on: divide-and-conquer conversion
   size_t digits_multiply = 10;   // operand digits from which num_multiply uses limbs
