@@ -340,6 +340,53 @@ void correct_quotient(const limb *u, size_t m, const limb *v, size_t n, limb_vec
   }
 }
 
+// --- Recursive division (Burnikel and Ziegler) -----------------------------
+//
+// The quotient of 2n limbs by n in two halves, each from a division of 3m
+// limbs by 2m (m = n / 2), which divides the top 2m limbs by the divisor's
+// top m recursively and corrects the estimate with one product of m limbs,
+// at most twice. The divisor is normalized (top limb at least base / 2).
+
+void divide_2n_1n(limb *a, const limb *b, size_t n, limb *q, limb *scratch);
+
+// a[0, 3m) / b[0, 2m) for a < b B^m: q[0, m), remainder in a[0, 2m),
+// a[2m, 3m) cleared.
+void divide_3n_2n(limb *a, const limb *b, size_t m, limb *q, limb *scratch) {
+  const limb *b0 = b, *b1 = b + m;
+  if (limbs_compare(a + 2 * m, m, b1, m) < 0) {
+    divide_2n_1n(a + m, b1, m, q, scratch);  // remainder r1 in a[m, 2m)
+  } else {  // a2 == b1: q = B^m - 1, r1 = [a1 a2] - (B^m - 1) b1 = a1 + b1
+    std::fill(q, q + m, decimal_limb_base - 1);
+    std::fill(a + 2 * m, a + 3 * m, 0);
+    a[2 * m] = limbs_add(a + m, m, b1, m, a + m, decimal_radix);
+  }
+  // a[0, 2m] := r1 B^m + a0 - q b0, adding b back while it is negative.
+  limb *d = scratch;
+  limbs_multiply(q, m, b0, m, d, decimal_radix);
+  limb borrow = limbs_sub(a, 2 * m + 1, d, 2 * m, a, decimal_radix);
+  while (borrow) {
+    const limb one = 1;
+    limbs_sub(q, m, &one, 1, q, decimal_radix);
+    if (limbs_add(a, 2 * m + 1, b, 2 * m, a, decimal_radix)) borrow = 0;
+  }
+}
+
+// a[0, 2n) / b[0, n) for a < b B^n: q[0, n), remainder in a[0, n),
+// a[n, 2n) cleared.
+void divide_2n_1n(limb *a, const limb *b, size_t n, limb *q, limb *scratch) {
+  if (n % 2 == 1 || n < std::max<size_t>(thresholds.divide_recursive, 4)) {
+    limb *qt = scratch;  // n + 1 limbs, the top one zero
+    limbs_divide_long(a, 2 * n, b, n, qt, scratch + n + 1);
+    std::copy(qt, qt + n, q);
+    std::copy(scratch + n + 1, scratch + 2 * n + 1, a);
+    std::fill(a + n, a + 2 * n, 0);
+    return;
+  }
+  size_t m = n / 2;
+  divide_3n_2n(a + m, b, m, q + m, scratch);
+  divide_3n_2n(a, b, m, q, scratch);
+}
+
 }  // namespace
 
 void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
@@ -375,10 +422,45 @@ void limbs_divide_newton(const limb *u, size_t m, const limb *v, size_t n, limb 
   if (rem) std::copy(r.begin(), r.begin() + n, rem);
 }
 
+void limbs_divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+  if (n == 1 || m == n) {
+    limbs_divide_long(u, m, v, n, q, rem);
+    return;
+  }
+  // Normalize, and pad the divisor with zero limbs below to j 2^e limbs with
+  // j below the threshold, so that every level halves evenly.
+  size_t threshold = std::max<size_t>(thresholds.divide_recursive, 4), j = n, e = 0;
+  while (j >= threshold) j = (j + 1) / 2, ++e;
+  size_t nn = j << e, shift = nn - n;
+  limb d = normalizer(v, n);
+  limb_vector vn(nn, 0), w;
+  limbs_mul_small(v, n, d, 0, vn.data() + shift, decimal_radix);
+  // The dividend in blocks of nn limbs, with room for a top block below v.
+  size_t len = m + 1 + shift, blocks = (len + nn - 1) / nn;
+  if (blocks < 2) blocks = 2;
+  w.assign((blocks + 1) * nn, 0);
+  w[shift + m] = limbs_mul_small(u, m, d, 0, w.data() + shift, decimal_radix);
+  if (limbs_compare(w.data() + (blocks - 1) * nn, nn, vn.data(), nn) >= 0) ++blocks;
+  limb_vector qw((blocks - 1) * nn, 0), scratch(2 * nn + 2);
+  for (size_t i = blocks - 1; i-- > 0;) divide_2n_1n(w.data() + i * nn, vn.data(), nn, qw.data() + i * nn, scratch.data());
+  size_t k = m - n + 1;
+  std::copy(qw.begin(), qw.begin() + std::min(k, qw.size()), q);
+  if (qw.size() < k) std::fill(q + qw.size(), q + k, 0);
+  if (rem) limbs_div_small(w.data() + shift, n, d, rem, decimal_radix);
+}
+
+// Long division while the quotient or the divisor is short (its cost is
+// their product), Newton's reciprocal for the largest, recursive division
+// between.
 void limbs_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
   size_t k = m - n + 1;
-  if (std::min(k, n) < std::max<size_t>(thresholds.newton, 3)) limbs_divide_long(u, m, v, n, q, rem);
-  else limbs_divide_newton(u, m, v, n, q, rem);
+  if (std::min(k, n) < std::max<size_t>(thresholds.divide_recursive, 4) || n > 2 * k) {
+    limbs_divide_long(u, m, v, n, q, rem);
+  } else if (std::min(k, n) >= std::max<size_t>(thresholds.newton, 3)) {
+    limbs_divide_newton(u, m, v, n, q, rem);
+  } else {
+    limbs_divide_recursive(u, m, v, n, q, rem);
+  }
 }
 
 }  // namespace number

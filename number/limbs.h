@@ -65,7 +65,8 @@ struct kernel_thresholds {
   size_t ntt = 1700;             // from here on: number-theoretic transform
   size_t karatsuba_square = 100; // the same for squares
   size_t ntt_square = 1700;
-  size_t newton = 180;           // from here on: division by a Newton reciprocal
+  size_t newton = 4000;          // from here on: division by a Newton reciprocal
+  size_t divide_recursive = 60;  // from here on (quotient and divisor): recursive division
   size_t radix_split = 60;       // from here on: divide-and-conquer conversion
   size_t digits_multiply = 10;   // operand digits from which num_multiply uses limbs
   size_t digits_short = 24;      // digits of the long operand for a product by at most 9 digits
@@ -81,7 +82,7 @@ extern bool vector_kernels;
 bool kernels_use_avx2();
 // The smallest values every algorithm is correct at.
 constexpr kernel_thresholds minimum_thresholds{
-    .karatsuba = 2, .ntt = 2, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .radix_split = 2, .digits_multiply = 1,
+    .karatsuba = 2, .ntt = 2, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .divide_recursive = 4, .radix_split = 2, .digits_multiply = 1,
     .digits_short = 1, .digits_divide = 1, .digits_out = 1};
 
 // --- Packing between byte digits and decimal limbs ---------------------------
@@ -164,6 +165,7 @@ void limbs_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, lim
 // The long division and the Newton division, for the same contract.
 void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem);
 void limbs_divide_newton(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem);
+void limbs_divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem);
 
 // --- Base conversion ---------------------------------------------------------
 

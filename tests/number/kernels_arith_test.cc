@@ -241,11 +241,16 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
       limbs_divide(u.data(), m, v.data(), n, q2.data(), r2.data());
       EXPECT_EQ(q2, q_want) << "dispatched, newton " << thresholds.newton;
       EXPECT_EQ(r2, r_want) << "dispatched remainder";
-      if (n >= 1) {
-        limbs_divide_newton(u.data(), m, v.data(), n, q2.data(), r2.data());
-        EXPECT_EQ(q2, q_want) << "newton";
-        EXPECT_EQ(r2, r_want) << "newton remainder";
-      }
+      limbs_divide_newton(u.data(), m, v.data(), n, q2.data(), r2.data());
+      EXPECT_EQ(q2, q_want) << "newton";
+      EXPECT_EQ(r2, r_want) << "newton remainder";
+      thresholds.divide_recursive = 4 + rng() % 8;
+      limbs_divide_recursive(u.data(), m, v.data(), n, q2.data(), r2.data());
+      EXPECT_EQ(q2, q_want) << "recursive " << thresholds.divide_recursive;
+      EXPECT_EQ(r2, r_want) << "recursive remainder";
+      thresholds.newton = 1u << 30;
+      limbs_divide(u.data(), m, v.data(), n, q2.data(), r2.data());
+      EXPECT_EQ(q2, q_want) << "dispatched, recursive " << thresholds.divide_recursive;
       thresholds = guard.saved;
     }
   }
@@ -270,6 +275,10 @@ TEST(kernels, random_divisions_satisfy_the_identity) {
     limbs_divide(u.data(), m, v.data(), n, q2.data(), r2.data());
     EXPECT_EQ(q2, q);
     EXPECT_EQ(r2, r);
+    thresholds.divide_recursive = 4 + rng() % 8;
+    limbs_divide_recursive(u.data(), m, v.data(), n, q2.data(), r2.data());
+    EXPECT_EQ(q2, q) << "recursive";
+    EXPECT_EQ(r2, r) << "recursive";
     thresholds = guard.saved;
   }
 }
@@ -282,9 +291,14 @@ TEST(kernels, long_quotients_by_short_divisors_renormalize) {  // many deferred-
       vector_kernels = vec;
       for (size_t n : {2, 3, 5, 40, 300}) {
         limb_vector u = pattern(rng, n + 700, decimal_limb_base, kind), v = pattern(rng, n, decimal_limb_base, 7 - kind);
-        limb_vector q(701), r(n);
+        limb_vector q(701), r(n), q2(701), r2(n);
         limbs_divide_long(u.data(), u.size(), v.data(), n, q.data(), r.data());
         expect_identity(u, v, q, r);
+        thresholds.divide_recursive = 4 + rng() % 20;
+        limbs_divide_recursive(u.data(), u.size(), v.data(), n, q2.data(), r2.data());
+        EXPECT_EQ(q2, q) << "recursive " << n;
+        EXPECT_EQ(r2, r) << "recursive " << n;
+        thresholds = guard.saved;
       }
     }
   }
