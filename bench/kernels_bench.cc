@@ -4,7 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <random>
+#include <string>
+
+#ifdef HAVE_GMP
+#include <gmp.h>
+#endif
 
 #include "number/limbs.h"
 
@@ -40,6 +46,22 @@ void bm_schoolbook(benchmark::State &state) {
     limbs_multiply_schoolbook(a.data(), a.size(), b.data(), b.size(), r, decimal_radix);
   });
 }
+// The Karatsuba product with its schoolbook threshold at range(1) limbs.
+void bm_karatsuba_threshold(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.karatsuba = state.range(1);
+  product(state, [](const limb_vector &a, const limb_vector &b, limb *r) {
+    limbs_multiply_karatsuba(a.data(), b.data(), a.size(), r, decimal_radix);
+  });
+  thresholds = saved;
+}
+void bm_square(benchmark::State &state) {
+  limb_vector a = random_limbs(state.range(0), 1), r(2 * a.size());
+  for (auto _ : state) {
+    limbs_square(a.data(), a.size(), r.data(), decimal_radix);
+    benchmark::DoNotOptimize(r.data());
+  }
+}
 void bm_karatsuba(benchmark::State &state) {
   product(state, [](const limb_vector &a, const limb_vector &b, limb *r) {
     limbs_multiply_karatsuba(a.data(), b.data(), a.size(), r, decimal_radix);
@@ -51,12 +73,13 @@ void bm_ntt(benchmark::State &state) {
   });
 }
 
-// A 2n-digit dividend by an n-digit divisor.
+// A 2n-digit dividend by an n-digit divisor, the quotient only (as
+// mpz_tdiv_q).
 void quotient(benchmark::State &state, void (*divide)(const limb *, size_t, const limb *, size_t, limb *, limb *)) {
   limb_vector u = random_limbs(2 * state.range(0), 3), v = random_limbs(state.range(0), 4);
-  limb_vector q(u.size() - v.size() + 1), r(v.size());
+  limb_vector q(u.size() - v.size() + 1);
   for (auto _ : state) {
-    divide(u.data(), u.size(), v.data(), v.size(), q.data(), r.data());
+    divide(u.data(), u.size(), v.data(), v.size(), q.data(), nullptr);
     benchmark::DoNotOptimize(q.data());
   }
 }
@@ -82,9 +105,41 @@ void bm_pack(benchmark::State &state) {
   }
 }
 
+#ifdef HAVE_GMP
+// The same operands as GMP integers, for the limb-level targets.
+struct mpz_number {
+  mpz_t z;
+  explicit mpz_number(size_t digits, uint64_t seed) {
+    mpz_init(z);
+    limb_vector v = random_limbs(digits, seed);
+    std::string s;
+    char buf[16];
+    for (size_t i = v.size(); i-- > 0;) {
+      std::snprintf(buf, sizeof buf, i + 1 == v.size() ? "%u" : "%09u", v[i]);
+      s += buf;
+    }
+    mpz_set_str(z, s.c_str(), 10);
+  }
+  mpz_number() { mpz_init(z); }
+  ~mpz_number() { mpz_clear(z); }
+};
+void bm_mpz_mul(benchmark::State &state) {
+  mpz_number a(state.range(0), 1), b(state.range(0), 2), r;
+  for (auto _ : state) mpz_mul(r.z, a.z, b.z);
+}
+void bm_mpz_tdiv_q(benchmark::State &state) {
+  mpz_number u(2 * state.range(0), 3), v(state.range(0), 4), q;
+  for (auto _ : state) mpz_tdiv_q(q.z, u.z, v.z);
+}
+BENCHMARK(bm_mpz_mul)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_mpz_tdiv_q)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+#endif
+
 BENCHMARK(bm_multiply)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_schoolbook)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_karatsuba)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_karatsuba_threshold)->ArgsProduct({{2000, 5000, 10000, 30000}, {24, 32, 48, 64, 96, 128}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_square)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_ntt)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_long)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);

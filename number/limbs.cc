@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cassert>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace number {
 
 const limb_radix decimal_radix = make_radix(decimal_limb_base);
@@ -88,45 +92,139 @@ int limbs_compare(const limb *a, size_t na, const limb *b, size_t nb) {
   return 0;
 }
 
-limb limbs_add(const limb *a, size_t na, const limb *b, size_t nb, limb *r, const limb_radix &radix) {
-  limb carry = 0;
-  for (size_t i = 0; i < na; ++i) {
-    if (i >= nb && carry == 0) {
-      if (r != a) std::copy(a + i, a + na, r + i);
-      return 0;
-    }
-    limb s = a[i] + (i < nb ? b[i] : 0) + carry;  // below 2^31
-    carry = s >= radix.base;
-    r[i] = carry ? s - radix.base : s;
+namespace {
+
+#if defined(__x86_64__)
+// Eight limbs at a time: the lane sums s, the lanes that generate a carry
+// (s >= base) and those that pass one on (s == base - 1) as bit masks G and
+// P; then ((G << 1 | carry) + P) ^ P has a bit set at every lane a carry
+// reaches, as in binary addition. The same for borrows.
+__attribute__((target("avx2"))) inline __m256i lane_bits(uint32_t mask) {
+  const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  __m256i m = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(mask)), bits);
+  return _mm256_srli_epi32(_mm256_cmpeq_epi32(m, bits), 31);  // 0 or 1 a lane
+}
+
+__attribute__((target("avx2"))) limb add_avx2(const limb *a, const limb *b, size_t n, limb *r, limb base,
+                                              limb carry, size_t *done) {
+  const __m256i top = _mm256_set1_epi32(static_cast<int>(base - 1)), bv = _mm256_set1_epi32(static_cast<int>(base));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + i)),
+                                 _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + i)));
+    uint32_t g = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(s, top))));
+    uint32_t p = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(s, top))));
+    uint32_t y = ((g << 1) | carry) + p;
+    carry = y >> 8;
+    __m256i t = _mm256_add_epi32(s, lane_bits((y ^ p) & 0xff));
+    t = _mm256_sub_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(t, top), bv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + i), t);
   }
+  *done = i;
+  return carry;
+}
+
+__attribute__((target("avx2"))) limb sub_avx2(const limb *a, const limb *b, size_t n, limb *r, limb base,
+                                              limb borrow, size_t *done) {
+  const __m256i zero = _mm256_setzero_si256(), bv = _mm256_set1_epi32(static_cast<int>(base));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + i)),
+                                 _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + i)));
+    uint32_t g = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(s)));  // s < 0
+    uint32_t p = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(s, zero))));
+    uint32_t y = ((g << 1) | borrow) + p;
+    borrow = y >> 8;
+    __m256i t = _mm256_sub_epi32(s, lane_bits((y ^ p) & 0xff));
+    t = _mm256_add_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(zero, t), bv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + i), t);
+  }
+  *done = i;
+  return borrow;
+}
+#else
+limb add_avx2(const limb *, const limb *, size_t, limb *, limb, limb carry, size_t *done) {
+  *done = 0;
+  return carry;
+}
+limb sub_avx2(const limb *, const limb *, size_t, limb *, limb, limb borrow, size_t *done) {
+  *done = 0;
+  return borrow;
+}
+#endif
+
+}  // namespace
+
+// Branch-free over the common length, then a carry that usually stops at
+// once.
+limb limbs_add(const limb *a, size_t na, const limb *b, size_t nb, limb *r, const limb_radix &radix) {
+  const limb base = radix.base;
+  limb carry = 0;
+  size_t start = 0;
+  if (nb >= 16 && kernels_use_avx2()) carry = add_avx2(a, b, nb, r, base, 0, &start);
+  for (size_t i = start; i < nb; ++i) {
+    limb s = a[i] + b[i] + carry;  // below 2^31
+    carry = s >= base;
+    r[i] = s - (base & (0u - carry));
+  }
+  size_t i = nb;
+  for (; carry != 0 && i < na; ++i) {
+    limb s = a[i] + 1;
+    carry = s == base;
+    r[i] = carry ? 0 : s;
+  }
+  if (r != a) std::copy(a + i, a + na, r + i);
   return carry;
 }
 
 limb limbs_sub(const limb *a, size_t na, const limb *b, size_t nb, limb *r, const limb_radix &radix) {
+  const limb base = radix.base;
   limb borrow = 0;
-  for (size_t i = 0; i < na; ++i) {
-    if (i >= nb && borrow == 0) {
-      if (r != a) std::copy(a + i, a + na, r + i);
-      return 0;
-    }
-    limb s = (i < nb ? b[i] : 0) + borrow;
-    borrow = a[i] < s;
-    r[i] = borrow ? a[i] + radix.base - s : a[i] - s;
+  size_t start = 0;
+  if (nb >= 16 && kernels_use_avx2()) borrow = sub_avx2(a, b, nb, r, base, 0, &start);
+  for (size_t i = start; i < nb; ++i) {
+    limb s = a[i] - b[i] - borrow;  // wraps when negative
+    borrow = s >> 31;
+    r[i] = s + (base & (0u - borrow));
   }
+  size_t i = nb;
+  for (; borrow != 0 && i < na; ++i) {
+    borrow = a[i] == 0;
+    r[i] = borrow ? base - 1 : a[i] - 1;
+  }
+  if (r != a) std::copy(a + i, a + na, r + i);
   return borrow;
 }
 
+// The products a[i] m split into high and low parts independently; only a
+// carry of 0 or 1 then runs along the limbs.
 limb limbs_mul_small(const limb *a, size_t n, limb m, limb add, limb *r, const limb_radix &radix) {
-  limb carry = add;
-  for (size_t i = 0; i < n; ++i) {
-    carry = static_cast<limb>(radix_divmod(uint64_t{a[i]} * m + carry, radix, &r[i]));
+  uint64_t high = add;
+  limb c = 0;
+  if (radix.base == decimal_limb_base) {
+    for (size_t i = 0; i < n; ++i) {
+      uint64_t p = uint64_t{a[i]} * m, h = p / decimal_limb_base;
+      uint64_t t = p - h * decimal_limb_base + high + c;  // below 2 base
+      c = t >= decimal_limb_base;
+      r[i] = static_cast<limb>(c ? t - decimal_limb_base : t);
+      high = h;
+    }
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      limb l;
+      uint64_t h = radix_divmod(uint64_t{a[i]} * m, radix, &l);
+      uint64_t t = uint64_t{l} + high + c;
+      c = t >= radix.base;
+      r[i] = static_cast<limb>(c ? t - radix.base : t);
+      high = h;
+    }
   }
-  return carry;
+  return static_cast<limb>(high + c);  // below the base: the value fits n + 1 limbs
 }
 
 limb limbs_div_small(const limb *a, size_t n, limb d, limb *r, const limb_radix &radix) {
   if (d == 1) {
-    std::copy(a, a + n, r);
+    if (r != a) std::copy(a, a + n, r);
     return 0;
   }
   limb_radix divisor = make_radix(d);
@@ -137,57 +235,90 @@ limb limbs_div_small(const limb *a, size_t n, limb d, limb *r, const limb_radix 
   return rem;
 }
 
-// Schoolbook by columns: each column's products add up exactly in 128 bits,
-// and one division by the base per column carries them on.
-void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
-                               const limb_radix &radix) {
-  if (na == 0 || nb == 0) {
-    std::fill(r, r + na + nb, 0);
-    return;
+namespace {
+
+// |a1 - a0| of l limbs, for a0 of h limbs and a1 of l >= h limbs; returns
+// whether a1 >= a0.
+bool half_difference(const limb *a0, size_t h, const limb *a1, size_t l, limb *r, const limb_radix &radix) {
+  if (limbs_compare(a1, l, a0, h) >= 0) {
+    limbs_sub(a1, l, a0, h, r, radix);
+    return true;
   }
-  unsigned __int128 carry = 0;
-  for (size_t k = 0; k + 1 < na + nb; ++k) {
-    size_t lo = k + 1 > nb ? k + 1 - nb : 0;
-    size_t hi = std::min(k, na - 1);
-    unsigned __int128 column = carry;
-    for (size_t i = lo; i <= hi; ++i) column += uint64_t{a[i]} * b[k - i];
-    carry = radix_divmod_wide(column, radix, &r[k]);
-  }
-  r[na + nb - 1] = static_cast<limb>(carry);
+  limbs_sub(a0, h, a1, h, r, radix);  // a1 < a0 < B^h: a1's top limbs are zero
+  std::fill(r + h, r + l, 0);
+  return false;
 }
 
-// Karatsuba, subtractive form: with a = a1 B^h + a0 and b = b1 B^h + b0,
-// a0 b1 + a1 b0 = a0 b0 + a1 b1 + (a1 - a0)(b0 - b1), so three half-size
-// products and no carry limb in the operands.
-void limbs_multiply_karatsuba(const limb *a, const limb *b, size_t n, limb *r,
-                              const limb_radix &radix) {
+// The scratch limbs a Karatsuba product of size n needs, recursion included.
+size_t karatsuba_scratch(size_t n) {
+  size_t total = 0;
+  while (n >= 2) {
+    size_t l = n - n / 2;
+    total += 6 * l + 2;
+    n = l;
+  }
+  return total + 8;
+}
+
+// The middle terms of a Karatsuba step: r[h ..) += r_low + r_high +- m,
+// with r_low = r[0, 2h), r_high = r[2h, 2n), m of 2l limbs, t of 2l + 1.
+void karatsuba_combine(limb *r, size_t n, size_t h, const limb *m, bool add_m, limb *t,
+                       const limb_radix &radix) {
+  size_t l = n - h;
+  std::copy(r + 2 * h, r + 2 * n, t);
+  t[2 * l] = 0;
+  limbs_add(t, 2 * l + 1, r, 2 * h, t, radix);
+  if (add_m) limbs_add(t, 2 * l + 1, m, 2 * l, t, radix);
+  else limbs_sub(t, 2 * l + 1, m, 2 * l, t, radix);
+  size_t top = 2 * l + 1;
+  while (top > 0 && t[top - 1] == 0) --top;
+  limbs_add(r + h, 2 * n - h, t, top, r + h, radix);
+}
+
+void karatsuba(const limb *a, const limb *b, size_t n, limb *r, limb *scratch, const limb_radix &radix) {
   if (n < std::max<size_t>(thresholds.karatsuba, 2)) {
     limbs_multiply_schoolbook(a, n, b, n, r, radix);
     return;
   }
-  size_t h = n / 2;
-  size_t l = n - h;
-  limbs_multiply_karatsuba(a, b, h, r, radix);
-  limbs_multiply_karatsuba(a + h, b + h, l, r + 2 * h, radix);
+  size_t h = n / 2, l = n - h;
+  limb *da = scratch, *db = da + l, *m = db + l, *t = m + 2 * l, *next = t + 2 * l + 2;
+  bool a_up = half_difference(a, h, a + h, l, da, radix);  // a1 - a0
+  bool b_up = half_difference(b, h, b + h, l, db, radix);  // b1 - b0
+  karatsuba(da, db, l, m, next, radix);
+  karatsuba(a, b, h, r, next, radix);
+  karatsuba(a + h, b + h, l, r + 2 * h, next, radix);
+  // a0 b1 + a1 b0 = a0 b0 + a1 b1 - (a1 - a0)(b1 - b0)
+  karatsuba_combine(r, n, h, m, a_up != b_up, t, radix);
+}
 
-  limb_vector da(a, a + h), db(b, b + h);
-  da.resize(l, 0);
-  db.resize(l, 0);
-  bool a_up = limbs_compare(a + h, l, da.data(), l) >= 0;  // a1 >= a0
-  bool b_up = limbs_compare(db.data(), l, b + h, l) >= 0;  // b0 >= b1
-  if (a_up) limbs_sub(a + h, l, da.data(), l, da.data(), radix);
-  else limbs_sub(da.data(), l, a + h, l, da.data(), radix);
-  if (b_up) limbs_sub(db.data(), l, b + h, l, db.data(), radix);
-  else limbs_sub(b + h, l, db.data(), l, db.data(), radix);
-  limb_vector m(2 * l);
-  limbs_multiply_karatsuba(da.data(), db.data(), l, m.data(), radix);
+void karatsuba_square(const limb *a, size_t n, limb *r, limb *scratch, const limb_radix &radix) {
+  if (n < std::max<size_t>(thresholds.karatsuba_square, 2)) {
+    limbs_square_schoolbook(a, n, r, radix);
+    return;
+  }
+  size_t h = n / 2, l = n - h;
+  limb *da = scratch, *m = da + l, *t = m + 2 * l, *next = t + 2 * l + 2;
+  half_difference(a, h, a + h, l, da, radix);
+  karatsuba_square(da, l, m, next, radix);
+  karatsuba_square(a, h, r, next, radix);
+  karatsuba_square(a + h, l, r + 2 * h, next, radix);
+  karatsuba_combine(r, n, h, m, false, t, radix);
+}
 
-  limb_vector mid(r + 2 * h, r + 2 * n);  // a1 b1
-  mid.push_back(0);
-  limbs_add(mid.data(), mid.size(), r, 2 * h, mid.data(), radix);
-  if (a_up == b_up) limbs_add(mid.data(), mid.size(), m.data(), m.size(), mid.data(), radix);
-  else limbs_sub(mid.data(), mid.size(), m.data(), m.size(), mid.data(), radix);
-  limbs_add(r + h, 2 * n - h, mid.data(), mid.size(), r + h, radix);
+}  // namespace
+
+// Karatsuba, subtractive form: with a = a1 B^h + a0 and b = b1 B^h + b0,
+// a0 b1 + a1 b0 = a0 b0 + a1 b1 - (a1 - a0)(b1 - b0), so three half-size
+// products and no carry limb in the operands.
+void limbs_multiply_karatsuba(const limb *a, const limb *b, size_t n, limb *r,
+                              const limb_radix &radix) {
+  limb_vector scratch(karatsuba_scratch(n));
+  karatsuba(a, b, n, r, scratch.data(), radix);
+}
+
+void limbs_square_karatsuba(const limb *a, size_t n, limb *r, const limb_radix &radix) {
+  limb_vector scratch(karatsuba_scratch(n));
+  karatsuba_square(a, n, r, scratch.data(), radix);
 }
 
 namespace {
@@ -211,6 +342,10 @@ void multiply_by_pieces(const limb *a, size_t na, const limb *b, size_t nb, size
 
 void limbs_multiply(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
                     const limb_radix &radix) {
+  if (a == b && na == nb) {
+    limbs_square(a, na, r, radix);
+    return;
+  }
   if (na < nb) {
     std::swap(a, b);
     std::swap(na, nb);
@@ -225,6 +360,23 @@ void limbs_multiply(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
     limbs_multiply_karatsuba(a, b, na, r, radix);
   } else {
     multiply_by_pieces(a, na, b, nb, nb, r, radix);
+  }
+}
+
+void limbs_square(const limb *a, size_t n, limb *r, const limb_radix &radix) {
+  if (n < std::max<size_t>(thresholds.karatsuba_square, 2)) {
+    limbs_square_schoolbook(a, n, r, radix);
+  } else if (2 * n > ntt_max_length) {
+    limbs_multiply(a, n, a, n - 1, r, radix);  // not a square to the dispatcher: pieces
+    // a (a without its top limb) + a_top a B^(n-1)
+    limb_vector t(n + 1);
+    t[n] = limbs_mul_small(a, n, a[n - 1], 0, t.data(), radix);
+    r[2 * n - 1] = 0;
+    limbs_add(r + n - 1, n + 1, t.data(), n + 1, r + n - 1, radix);
+  } else if (n >= thresholds.ntt_square) {
+    limbs_multiply_ntt(a, n, a, n, r, radix);
+  } else {
+    limbs_square_karatsuba(a, n, r, radix);
   }
 }
 

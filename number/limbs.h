@@ -61,9 +61,12 @@ inline unsigned __int128 radix_divmod_wide(unsigned __int128 x, const limb_radix
 // defaults come from bench/; tests lower them to drive every path on small
 // operands (the minimum-threshold build starts with all of them at minimum).
 struct kernel_thresholds {
-  size_t karatsuba = 40;         // below: schoolbook product
-  size_t ntt = 120;              // from here on: number-theoretic transform
-  size_t newton = 180;           // from here on: division by a Newton reciprocal
+  size_t karatsuba = 100;        // below: schoolbook product
+  size_t ntt = 1700;             // from here on: number-theoretic transform
+  size_t karatsuba_square = 100; // the same for squares
+  size_t ntt_square = 1700;
+  size_t newton = 4000;          // from here on: division by a Newton reciprocal
+  size_t divide_recursive = 60;  // from here on (quotient and divisor): recursive division
   size_t radix_split = 60;       // from here on: divide-and-conquer conversion
   size_t digits_multiply = 10;   // operand digits from which num_multiply uses limbs
   size_t digits_short = 24;      // digits of the long operand for a product by at most 9 digits
@@ -75,9 +78,11 @@ extern kernel_thresholds thresholds;
 // Whether the kernels may use the processor's vector instructions (AVX2)
 // where it has them; tests clear it to check the scalar code as well.
 extern bool vector_kernels;
+// Whether they do: vector_kernels and the processor has AVX2.
+bool kernels_use_avx2();
 // The smallest values every algorithm is correct at.
 constexpr kernel_thresholds minimum_thresholds{
-    .karatsuba = 2, .ntt = 2, .newton = 3, .radix_split = 2, .digits_multiply = 1,
+    .karatsuba = 2, .ntt = 2, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .divide_recursive = 4, .radix_split = 2, .digits_multiply = 1,
     .digits_short = 1, .digits_divide = 1, .digits_out = 1};
 
 // --- Packing between byte digits and decimal limbs ---------------------------
@@ -145,6 +150,11 @@ void limbs_multiply_karatsuba(const limb *a, const limb *b, size_t n, limb *r,
 void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
                         const limb_radix &radix);
 
+// r[0..2n) := a * a, picking the algorithm by size, and the algorithms.
+void limbs_square(const limb *a, size_t n, limb *r, const limb_radix &radix);
+void limbs_square_schoolbook(const limb *a, size_t n, limb *r, const limb_radix &radix);
+void limbs_square_karatsuba(const limb *a, size_t n, limb *r, const limb_radix &radix);
+
 // a * b as a trimmed vector.
 limb_vector limbs_product(const limb_vector &a, const limb_vector &b, const limb_radix &radix);
 
@@ -155,6 +165,7 @@ void limbs_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, lim
 // The long division and the Newton division, for the same contract.
 void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem);
 void limbs_divide_newton(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem);
+void limbs_divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem);
 
 // --- Base conversion ---------------------------------------------------------
 

@@ -350,17 +350,51 @@ void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb
   const uint32_t inv_p0p1_mod_p2 =
       to_mont(power_mod(static_cast<uint32_t>(uint64_t{f0.p} * f1.p % f2.p), f2.p - 2, f2.p), f2);
   const uint64_t p0p1 = uint64_t{f0.p} * f1.p;
-  unsigned __int128 carry = 0;
-  for (size_t k = 0; k + 1 < na + nb; ++k) {
-    uint32_t x0 = c0[k];
-    uint32_t t1 = mont_mul(sub_mod(c1[k], x0 >= f1.p ? x0 - f1.p : x0, f1.p), inv_p0_mod_p1, f1);
-    uint64_t x01 = x0 + uint64_t{f0.p} * t1;
-    uint32_t x01_mod_p2 = add_mod(x0 % f2.p, mont_mul(t1, p0_mod_p2, f2), f2.p);
-    uint32_t t2 = mont_mul(sub_mod(c2[k], x01_mod_p2, f2.p), inv_p0p1_mod_p2, f2);
-    carry += x01 + static_cast<unsigned __int128>(p0p1) * t2;
-    carry = radix_divmod_wide(carry, radix, &r[k]);
+  const size_t len = na + nb - 1;
+  if (radix.base != decimal_limb_base) {
+    unsigned __int128 carry = 0;
+    for (size_t k = 0; k < len; ++k) {
+      uint32_t x0 = c0[k];
+      uint32_t t1 = mont_mul(sub_mod(c1[k], x0 >= f1.p ? x0 - f1.p : x0, f1.p), inv_p0_mod_p1, f1);
+      uint64_t x01 = x0 + uint64_t{f0.p} * t1;
+      uint32_t x01_mod_p2 = add_mod(x0 % f2.p, mont_mul(t1, p0_mod_p2, f2), f2.p);
+      uint32_t t2 = mont_mul(sub_mod(c2[k], x01_mod_p2, f2.p), inv_p0p1_mod_p2, f2);
+      carry += x01 + static_cast<unsigned __int128>(p0p1) * t2;
+      carry = radix_divmod_wide(carry, radix, &r[k]);
+    }
+    r[len] = static_cast<limb>(carry);
+    return;
   }
-  r[na + nb - 1] = static_cast<limb>(carry);
+  // Decimal: each coefficient x01 + p0p1 t2 as three decimal limbs
+  // d0 + d1 B + d2 B^2, found independently; the columns d0[k] + d1[k-1] +
+  // d2[k-2] split into a limb and a high part, so that only a carry of 0 to 2
+  // runs along.
+  constexpr uint64_t B = decimal_limb_base, BB = B * B;
+  const uint64_t P0 = p0p1 % B, P1 = p0p1 / B % B, P2 = p0p1 / BB;
+  uint64_t d1_prev = 0, d2_prev = 0, d2_prev2 = 0, h_prev = 0, c = 0;
+  for (size_t k = 0; k <= len; ++k) {
+    uint64_t d0 = 0, d1 = 0, d2 = 0;
+    if (k < len) {
+      uint32_t x0 = c0[k];
+      uint32_t t1 = mont_mul(sub_mod(c1[k], x0 >= f1.p ? x0 - f1.p : x0, f1.p), inv_p0_mod_p1, f1);
+      uint64_t x01 = x0 + uint64_t{f0.p} * t1;
+      uint32_t x01_mod_p2 = add_mod(x0 % f2.p, mont_mul(t1, p0_mod_p2, f2), f2.p);
+      uint64_t t2 = mont_mul(sub_mod(c2[k], x01_mod_p2, f2.p), inv_p0p1_mod_p2, f2);
+      uint64_t x2 = x01 / BB, rest = x01 - x2 * BB, x1 = rest / B;
+      d0 = rest - x1 * B + P0 * t2;
+      d1 = x1 + P1 * t2;
+      d2 = x2 + P2 * t2;
+    }
+    uint64_t column = d0 + d1_prev + d2_prev2;  // below 2^61
+    d2_prev2 = d2_prev;
+    d2_prev = d2;
+    d1_prev = d1;
+    uint64_t h = column / B;
+    uint64_t t = column - h * B + h_prev + c;  // below 3 B
+    h_prev = h;
+    c = uint64_t{t >= B} + uint64_t{t >= 2 * B};
+    r[k] = static_cast<limb>(t - c * B);
+  }
 }
 
 }  // namespace number

@@ -45,6 +45,25 @@ uint64_t seed_for(const char *test) {
   return s;
 }
 
+// The plain column-by-column product, the reference for every algorithm.
+limb_vector reference_product(const limb_vector &a, const limb_vector &b, const limb_radix &radix) {
+  limb_vector r(a.size() + b.size(), 0);
+  for (size_t i = 0; i < a.size(); ++i) {
+    uint64_t carry = 0;
+    for (size_t j = 0; j < b.size(); ++j) {
+      uint64_t t = uint64_t{a[i]} * b[j] + r[i + j] + carry;
+      carry = t / radix.base;
+      r[i + j] = static_cast<limb>(t % radix.base);
+    }
+    for (size_t k = i + b.size(); carry != 0; ++k) {
+      uint64_t t = r[k] + carry;
+      carry = t / radix.base;
+      r[k] = static_cast<limb>(t % radix.base);
+    }
+  }
+  return r;
+}
+
 TEST(limbs, packing_round_trips_digits_and_zeros) {
   const unsigned char digits[] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1};  // leading zeros skipped
   limb_vector l = digits_to_limbs(digits, 13, 3);  // 12345678901 * 1000
@@ -64,8 +83,7 @@ TEST(limbs_multiply, every_algorithm_gives_the_schoolbook_product) {
     limb_radix radix = make_radix(base);
     size_t na = 1 + rng() % 120, nb = iter % 3 == 0 ? na : 1 + rng() % 120;
     limb_vector a = random_limbs(&rng, na, base), b = random_limbs(&rng, nb, base);
-    limb_vector want(na + nb), got(na + nb);
-    limbs_multiply_schoolbook(a.data(), na, b.data(), nb, want.data(), radix);
+    limb_vector want = reference_product(a, b, radix), got(na + nb);
     SCOPED_TRACE("base " + std::to_string(base) + " sizes " + std::to_string(na) + "x" + std::to_string(nb));
     limbs_multiply_ntt(a.data(), na, b.data(), nb, got.data(), radix);
     EXPECT_EQ(got, want) << "transform";
@@ -73,8 +91,9 @@ TEST(limbs_multiply, every_algorithm_gives_the_schoolbook_product) {
     thresholds.ntt = rng() % 2 ? 3 + rng() % 40 : 1u << 30;
     limbs_multiply(a.data(), na, b.data(), nb, got.data(), radix);
     EXPECT_EQ(got, want) << "dispatched, karatsuba " << thresholds.karatsuba << " ntt " << thresholds.ntt;
-    limb_vector square_want(2 * na), square_got(2 * na);
-    limbs_multiply_schoolbook(a.data(), na, a.data(), na, square_want.data(), radix);
+    limbs_multiply_schoolbook(a.data(), na, b.data(), nb, got.data(), radix);
+    EXPECT_EQ(got, want) << "schoolbook";
+    limb_vector square_want = reference_product(a, a, radix), square_got(2 * na);
     limbs_multiply(a.data(), na, a.data(), na, square_got.data(), radix);  // one shared transform
     EXPECT_EQ(square_got, square_want) << "square";
   }

@@ -1,0 +1,305 @@
+// Schoolbook products and squares with deferred carries: the products of
+// four rows at a time are summed into 64-bit column accumulators, which hold
+// sixteen products of limbs below 2^30 before a fold moves their high parts
+// one column up; only the final pass carries exactly. Two inner kernels, one
+// in plain C++ (always built) and one with AVX2 (chosen at run time).
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "number/limbs.h"
+
+namespace number {
+
+namespace {
+
+constexpr uint64_t dec = decimal_limb_base;
+constexpr size_t rows_per_fold = 16;  // 16 (2^30 - 1)^2 plus a folded column stay below 2^64
+constexpr size_t pad_left = 4, pad_right = 8;
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void zero_words_avx2(uint64_t *p, size_t n) {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), _mm256_setzero_si256());
+  for (; i < n; ++i) p[i] = 0;
+}
+#endif
+void zero_words(uint64_t *p, size_t n) {
+#if defined(__x86_64__)
+  if (kernels_use_avx2()) return zero_words_avx2(p, n);
+#endif
+  std::memset(p, 0, n * sizeof(uint64_t));
+}
+
+// A buffer of 64-bit words on the stack for small sizes, else on the heap.
+struct words {
+  uint64_t small[320];
+  std::vector<uint64_t> big;
+  uint64_t *p;
+  explicit words(size_t n) {
+    if (n <= 320) {
+      p = small;
+      zero_words(p, n);
+    } else {
+      big.assign(n, 0);
+      p = big.data();
+    }
+  }
+};
+
+// acc[t] += sum over r < 4 of x[t - r] y[r] for t in [0, L + 3), where x[i]
+// counts as zero for i < 0; x[L .. L + 6) must be zero.
+void rows4_scalar(const uint64_t *x, size_t L, const uint64_t *y, uint64_t *acc) {
+  acc[0] += x[0] * y[0];
+  acc[1] += x[1] * y[0] + x[0] * y[1];
+  acc[2] += x[2] * y[0] + x[1] * y[1] + x[0] * y[2];
+  for (size_t t = 3; t < L + 3; ++t) acc[t] += x[t] * y[0] + x[t - 1] * y[1] + x[t - 2] * y[2] + x[t - 3] * y[3];
+}
+
+// Moves each column's multiples of the base one column up, exactly, on
+// acc[lo, hi); the last carry goes into acc[hi]. Columns end below
+// base + 2^34.
+void fold_scalar(uint64_t *acc, size_t lo, size_t hi, const limb_radix &radix) {
+  uint64_t carry = 0;
+  if (radix.base == dec) {
+    for (size_t k = lo; k < hi; ++k) {
+      uint64_t x = acc[k], h = x / dec;
+      acc[k] = x - h * dec + carry;
+      carry = h;
+    }
+  } else {
+    for (size_t k = lo; k < hi; ++k) {
+      limb l;
+      uint64_t h = radix_divmod(acc[k], radix, &l);
+      acc[k] = l + carry;
+      carry = h;
+    }
+  }
+  acc[hi] += carry;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline __m256i load4(const uint64_t *p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+__attribute__((target("avx2"))) inline void store4(uint64_t *p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
+}
+
+__attribute__((target("avx2"))) void rows4_avx2(const uint64_t *x, size_t L, const uint64_t *y, uint64_t *acc) {
+  __m256i y0 = _mm256_set1_epi64x(static_cast<int64_t>(y[0])), y1 = _mm256_set1_epi64x(static_cast<int64_t>(y[1]));
+  __m256i y2 = _mm256_set1_epi64x(static_cast<int64_t>(y[2])), y3 = _mm256_set1_epi64x(static_cast<int64_t>(y[3]));
+  {  // the first four columns: x below index 0 masked out
+    __m256i v1 = _mm256_and_si256(load4(x - 1), _mm256_setr_epi64x(0, -1, -1, -1));
+    __m256i v2 = _mm256_and_si256(load4(x - 2), _mm256_setr_epi64x(0, 0, -1, -1));
+    __m256i v3 = _mm256_and_si256(load4(x - 3), _mm256_setr_epi64x(0, 0, 0, -1));
+    __m256i s = _mm256_add_epi64(_mm256_mul_epu32(load4(x), y0), _mm256_mul_epu32(v1, y1));
+    s = _mm256_add_epi64(s, _mm256_add_epi64(_mm256_mul_epu32(v2, y2), _mm256_mul_epu32(v3, y3)));
+    store4(acc, _mm256_add_epi64(load4(acc), s));
+  }
+  for (size_t t = 4; t < L + 3; t += 4) {
+    __m256i s = _mm256_add_epi64(_mm256_mul_epu32(load4(x + t), y0), _mm256_mul_epu32(load4(x + t - 1), y1));
+    s = _mm256_add_epi64(s, _mm256_add_epi64(_mm256_mul_epu32(load4(x + t - 2), y2),
+                                             _mm256_mul_epu32(load4(x + t - 3), y3)));
+    store4(acc + t, _mm256_add_epi64(load4(acc + t), s));
+  }
+}
+
+// [c, h0, h1, h2] from h and the previous vector's carry c (in lane 0).
+__attribute__((target("avx2"))) inline __m256i shift_in(__m256i h, __m256i c) {
+  return _mm256_blend_epi32(_mm256_permute4x64_epi64(h, 0x90), c, 0x03);
+}
+
+// Decimal only: the fold with an estimate of x / 10^9 from x's high word
+// (at most 6 too small), on four columns at once; acc[lo, hi) with hi - lo
+// a multiple of 4. Columns end below 2.5 10^10.
+__attribute__((target("avx2"))) void fold_avx2(uint64_t *acc, size_t lo, size_t hi) {
+  const __m256i c = _mm256_set1_epi64x(1266874889), bv = _mm256_set1_epi64x(dec);  // (2^64 / 10^9) mod 2^32
+  __m256i carry = _mm256_setzero_si256();
+  for (size_t k = lo; k < hi; k += 4) {
+    __m256i x = load4(acc + k);
+    __m256i y = _mm256_srli_epi64(x, 32);
+    __m256i z = _mm256_srli_epi64(_mm256_mul_epu32(y, c), 32);
+    __m256i h = _mm256_add_epi64(_mm256_slli_epi64(y, 2), z);
+    __m256i hb = _mm256_add_epi64(_mm256_slli_epi64(_mm256_mul_epu32(y, bv), 2), _mm256_mul_epu32(z, bv));
+    store4(acc + k, _mm256_add_epi64(_mm256_sub_epi64(x, hb), shift_in(h, carry)));
+    carry = _mm256_permute4x64_epi64(h, 0xff);
+  }
+  acc[hi] += static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(carry)));
+}
+
+// Decimal only, columns below 2^36: the exact split, x / 10^9 =
+// (x / 2^9) / 1953125 by a reciprocal. Columns end below 10^9 + 69.
+__attribute__((target("avx2"))) void split_small_avx2(uint64_t *acc, size_t lo, size_t hi) {
+  const __m256i m = _mm256_set1_epi64x(144115189), bv = _mm256_set1_epi64x(dec);  // ceil(2^48 / 1953125)
+  __m256i carry = _mm256_setzero_si256();
+  for (size_t k = lo; k < hi; k += 4) {
+    __m256i x = load4(acc + k);
+    __m256i q = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 9), m), 48);
+    store4(acc + k, _mm256_add_epi64(_mm256_sub_epi64(x, _mm256_mul_epu32(q, bv)), shift_in(q, carry)));
+    carry = _mm256_permute4x64_epi64(q, 0xff);
+  }
+  acc[hi] += static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(carry)));
+}
+
+// Columns below 2 10^9 to limbs: the carries of 0 or 1 found for eight
+// lanes at once from the masks of the lanes that make one (x >= 10^9) and
+// that pass one on (x == 10^9 - 1). Returns how many limbs it wrote.
+__attribute__((target("avx2"))) size_t carry_out_avx2(const uint64_t *acc, size_t n, limb *r, uint32_t *carry) {
+  const __m256i top = _mm256_set1_epi32(static_cast<int>(dec - 1)), bv = _mm256_set1_epi32(static_cast<int>(dec));
+  const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  const __m256i pack = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  uint32_t c = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i lo = _mm256_permutevar8x32_epi32(load4(acc + i), pack);
+    __m256i hi = _mm256_permutevar8x32_epi32(load4(acc + i + 4), pack);
+    __m256i s = _mm256_permute2x128_si256(lo, hi, 0x20);
+    uint32_t g = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(s, top))));
+    uint32_t p = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(s, top))));
+    uint32_t y = ((g << 1) | c) + p;
+    c = y >> 8;
+    __m256i m = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>((y ^ p) & 0xff)), bits);
+    __m256i t = _mm256_sub_epi32(s, _mm256_cmpeq_epi32(m, bits));  // + 1 where a carry comes in
+    t = _mm256_sub_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(t, top), bv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + i), t);
+  }
+  *carry = c;
+  return i;
+}
+#else
+size_t carry_out_avx2(const uint64_t *, size_t, limb *, uint32_t *carry) {
+  *carry = 0;
+  return 0;
+}
+void rows4_avx2(const uint64_t *, size_t, const uint64_t *, uint64_t *) {}
+void fold_avx2(uint64_t *, size_t, size_t) {}
+void split_small_avx2(uint64_t *, size_t, size_t) {}
+#endif
+
+size_t round4(size_t n) { return (n + 3) & ~size_t{3}; }
+
+struct column_sums {
+  bool vector;  // AVX2 kernels (decimal radix only)
+  const limb_radix &radix;
+  void rows4(const uint64_t *x, size_t L, const uint64_t *y, uint64_t *acc) const {
+    if (vector) rows4_avx2(x, L, y, acc);
+    else rows4_scalar(x, L, y, acc);
+  }
+  void fold(uint64_t *acc, size_t lo, size_t hi) const {
+    if (vector) fold_avx2(acc, lo, lo + round4(hi - lo));
+    else fold_scalar(acc, lo, hi, radix);
+  }
+  // The columns acc[0, n) as limbs r[0, n); acc[n ..) must hold zeros in
+  // value (the product fits n limbs).
+  void finish(uint64_t *acc, size_t n, limb *r) const {
+    fold(acc, 0, n);
+    if (radix.base == dec) {
+      if (vector) {
+        split_small_avx2(acc, 0, round4(n));
+      } else {
+        uint64_t carry = 0;
+        for (size_t k = 0; k < n; ++k) {
+          uint64_t x = acc[k], h = x / dec;
+          acc[k] = x - h * dec + carry;
+          carry = h;
+        }
+      }
+      uint32_t c32 = 0;
+      size_t start = vector ? carry_out_avx2(acc, n, r, &c32) : 0;
+      uint64_t c = c32;
+      for (size_t k = start; k < n; ++k) {
+        uint64_t t = acc[k] + c;
+        c = t >= dec;
+        r[k] = static_cast<limb>(c ? t - dec : t);
+      }
+    } else {
+      uint64_t c = 0;
+      for (size_t k = 0; k < n; ++k) c = radix_divmod(acc[k] + c, radix, &r[k]);
+    }
+  }
+};
+
+bool vector_for(const limb_radix &radix) { return radix.base == dec && kernels_use_avx2(); }
+
+}  // namespace
+
+bool kernels_use_avx2() {
+#if defined(__x86_64__)
+  static const bool supported = __builtin_cpu_supports("avx2");
+  return supported && vector_kernels;
+#else
+  return false;
+#endif
+}
+
+void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
+                               const limb_radix &radix) {
+  if (na == 0 || nb == 0) {
+    std::fill(r, r + na + nb, 0);
+    return;
+  }
+  if (na < nb) {
+    std::swap(a, b);
+    std::swap(na, nb);
+  }
+  if (nb == 1) {
+    r[na] = limbs_mul_small(a, na, b[0], 0, r, radix);
+    return;
+  }
+  column_sums cs{vector_for(radix), radix};
+  words x(pad_left + na + pad_right), acc(na + nb + 16);
+  uint64_t *xa = x.p + pad_left;
+  for (size_t i = 0; i < na; ++i) xa[i] = a[i];
+  size_t since_fold = 0;
+  for (size_t j = 0; j < nb; j += 4) {
+    uint64_t y[4] = {b[j], j + 1 < nb ? b[j + 1] : 0, j + 2 < nb ? b[j + 2] : 0, j + 3 < nb ? b[j + 3] : 0};
+    if (since_fold == rows_per_fold) {
+      cs.fold(acc.p, j - rows_per_fold, j + na + 3);
+      since_fold = 0;
+    }
+    cs.rows4(xa, na, y, acc.p + j);
+    since_fold += 4;
+  }
+  cs.finish(acc.p, na + nb, r);
+}
+
+void limbs_square_schoolbook(const limb *a, size_t n, limb *r, const limb_radix &radix) {
+  if (n == 0) return;
+  column_sums cs{vector_for(radix), radix};
+  words x(pad_left + n + pad_right), acc(2 * n + 16);
+  uint64_t *xa = x.p + pad_left;
+  for (size_t i = 0; i < n; ++i) xa[i] = a[i];
+  // The products a_i a_k with i < k: for rows j .. j + 3, the triangle among
+  // them and the rectangle with a[j + 4 ..).
+  size_t since_fold = 0;
+  for (size_t j = 0; j < n; j += 4) {
+    const uint64_t *y = xa + j;  // zero beyond n
+    if (since_fold == rows_per_fold) {
+      cs.fold(acc.p, 2 * (j - rows_per_fold), j + n + 3);
+      since_fold = 0;
+    }
+    uint64_t *c = acc.p + 2 * j;
+    c[1] += y[0] * y[1];
+    c[2] += y[0] * y[2];
+    c[3] += y[0] * y[3] + y[1] * y[2];
+    c[4] += y[1] * y[3];
+    c[5] += y[2] * y[3];
+    if (j + 4 < n) cs.rows4(xa + j + 4, n - j - 4, y, acc.p + 2 * j + 4);
+    since_fold += 4;
+  }
+  // Doubled, plus the squares.
+  cs.fold(acc.p, 0, 2 * n);
+  for (size_t i = 0; i < n; ++i) {
+    acc.p[2 * i] = 2 * acc.p[2 * i] + xa[i] * xa[i];
+    acc.p[2 * i + 1] *= 2;
+  }
+  cs.finish(acc.p, 2 * n, r);
+}
+
+}  // namespace number

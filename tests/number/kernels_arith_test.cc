@@ -1,0 +1,308 @@
+// The limb arithmetic kernels against plain references, on both the vector
+// and the scalar code, around every threshold, and on the digit patterns
+// that break carries and quotient corrections: runs of base - 1, powers of
+// the base plus or minus one, divisors whose top limb is 1 or base - 1.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "number/limbs.h"
+
+namespace number {
+namespace {
+
+constexpr limb top_limb = decimal_limb_base - 1;
+
+struct settings_guard {
+  kernel_thresholds saved = thresholds;
+  bool vector = vector_kernels;
+  ~settings_guard() {
+    thresholds = saved;
+    vector_kernels = vector;
+  }
+};
+
+limb_vector reference_product(const limb_vector &a, const limb_vector &b, uint32_t base) {
+  limb_vector r(a.size() + b.size(), 0);
+  for (size_t i = 0; i < a.size(); ++i) {
+    uint64_t carry = 0;
+    for (size_t j = 0; j < b.size(); ++j) {
+      uint64_t t = uint64_t{a[i]} * b[j] + r[i + j] + carry;
+      carry = t / base;
+      r[i + j] = static_cast<limb>(t % base);
+    }
+    for (size_t k = i + b.size(); carry != 0; ++k) {
+      uint64_t t = r[k] + carry;
+      carry = t / base;
+      r[k] = static_cast<limb>(t % base);
+    }
+  }
+  return r;
+}
+
+// Operands of n limbs in one of the patterns; the top limb is not zero.
+limb_vector pattern(std::mt19937_64 &rng, size_t n, uint32_t base, int kind) {
+  limb_vector v(n);
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t r = rng();
+    switch (kind) {
+      case 0: v[i] = base - 1; break;                                        // all nines
+      case 1: v[i] = i == 0 ? 1 : base - 1; break;                           // B^n - B + 1
+      case 2: v[i] = i + 1 == n ? 1 : 0; break;                              // B^(n-1)
+      case 3: v[i] = i == 0 || i + 1 == n ? 1 : 0; break;                    // B^(n-1) + 1
+      case 4: v[i] = r % 3 == 0 ? 0 : base - 1; break;                       // runs of 0 and nines
+      case 5: v[i] = i + 1 == n ? static_cast<limb>(1 + r % 3) : static_cast<limb>((r >> 8) % base); break;  // small top
+      default: v[i] = static_cast<limb>((r >> 8) % base);
+    }
+  }
+  if (v.back() == 0) v.back() = 1;
+  return v;
+}
+
+const uint32_t bases[] = {decimal_limb_base, decimal_limb_base, 1u << 30, 387420489, 10};
+
+TEST(kernels, products_and_squares_match_the_reference_on_both_paths) {
+  settings_guard guard;
+  std::mt19937_64 rng(20261224);
+  // Sizes around the 4-row groups, the 16-row folds and the lowered
+  // Karatsuba and transform thresholds.
+  const size_t sizes[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 18, 31, 32, 33, 47, 64, 65, 100, 131};
+  for (int iter = 0; iter < 900; ++iter) {
+    uint32_t base = bases[iter % 5];
+    limb_radix radix = make_radix(base);
+    vector_kernels = iter % 2 == 0;
+    size_t na = iter % 3 ? sizes[rng() % 20] : 1 + rng() % 140;
+    size_t nb = iter % 4 == 0 ? na : iter % 3 ? sizes[rng() % 20] : 1 + rng() % 140;
+    limb_vector a = pattern(rng, na, base, static_cast<int>(rng() % 8)), b = pattern(rng, nb, base, static_cast<int>(rng() % 8));
+    SCOPED_TRACE("base " + std::to_string(base) + " " + std::to_string(na) + "x" + std::to_string(nb) +
+                 (vector_kernels ? " vector" : " scalar"));
+    limb_vector want = reference_product(a, b, base), got(na + nb), sq_want = reference_product(a, a, base), sq(2 * na);
+    limbs_multiply_schoolbook(a.data(), na, b.data(), nb, got.data(), radix);
+    EXPECT_EQ(got, want) << "schoolbook";
+    limbs_square_schoolbook(a.data(), na, sq.data(), radix);
+    EXPECT_EQ(sq, sq_want) << "schoolbook square";
+    thresholds.karatsuba = 2 + rng() % 12;
+    thresholds.karatsuba_square = 2 + rng() % 12;
+    thresholds.ntt = rng() % 3 == 0 ? 3 + rng() % 60 : 1u << 30;
+    thresholds.ntt_square = rng() % 3 == 0 ? 3 + rng() % 60 : 1u << 30;
+    if (na == nb) {
+      limbs_multiply_karatsuba(a.data(), b.data(), na, got.data(), radix);
+      EXPECT_EQ(got, want) << "karatsuba " << thresholds.karatsuba;
+    }
+    limbs_square_karatsuba(a.data(), na, sq.data(), radix);
+    EXPECT_EQ(sq, sq_want) << "karatsuba square " << thresholds.karatsuba_square;
+    limbs_multiply(a.data(), na, b.data(), nb, got.data(), radix);
+    EXPECT_EQ(got, want) << "dispatched, ntt " << thresholds.ntt;
+    limbs_multiply(a.data(), na, a.data(), na, sq.data(), radix);  // a square to the dispatcher
+    EXPECT_EQ(sq, sq_want) << "dispatched square, ntt " << thresholds.ntt_square;
+    thresholds = guard.saved;
+  }
+}
+
+TEST(kernels, long_schoolbook_products_fold_on_both_paths) {  // many folds, columns of the largest products
+  settings_guard guard;
+  std::mt19937_64 rng(7);
+  for (int kind : {0, 4, 7}) {
+    for (bool vec : {true, false}) {
+      vector_kernels = vec;
+      limb_vector a = pattern(rng, 300, decimal_limb_base, kind), b = pattern(rng, 257, decimal_limb_base, kind);
+      limb_vector got(557), sq(600);
+      limbs_multiply_schoolbook(a.data(), 300, b.data(), 257, got.data(), decimal_radix);
+      EXPECT_EQ(got, reference_product(a, b, decimal_limb_base)) << kind << vec;
+      limbs_square_schoolbook(a.data(), 300, sq.data(), decimal_radix);
+      EXPECT_EQ(sq, reference_product(a, a, decimal_limb_base)) << kind << vec;
+    }
+  }
+}
+
+TEST(kernels, add_and_subtract_carry_through_runs_on_both_paths) {
+  settings_guard guard;
+  std::mt19937_64 rng(11);
+  for (int iter = 0; iter < 600; ++iter) {
+    uint32_t base = bases[iter % 5];
+    limb_radix radix = make_radix(base);
+    size_t na = 1 + rng() % 90, nb = 1 + rng() % na;
+    limb_vector a = pattern(rng, na, base, static_cast<int>(rng() % 8)), b = pattern(rng, nb, base, static_cast<int>(rng() % 8));
+    limb_vector s[2], d[2];
+    limb carry[2], borrow[2];
+    for (int v = 0; v < 2; ++v) {
+      vector_kernels = v == 0;
+      s[v].assign(na, 0);
+      carry[v] = limbs_add(a.data(), na, b.data(), nb, s[v].data(), radix);
+      d[v].assign(na, 0);
+      borrow[v] = limbs_sub(a.data(), na, b.data(), nb, d[v].data(), radix);
+    }
+    EXPECT_EQ(s[0], s[1]);
+    EXPECT_EQ(carry[0], carry[1]);
+    EXPECT_EQ(d[0], d[1]);
+    EXPECT_EQ(borrow[0], borrow[1]);
+    // (a + b) - b == a, in place.
+    limb_vector t = s[0];
+    t.push_back(carry[0]);
+    limbs_sub(t.data(), t.size(), b.data(), nb, t.data(), radix);
+    t.pop_back();
+    EXPECT_EQ(t, a) << na << " " << nb;
+    // The sum against the reference: a * 1 + b * 1.
+    limb_vector one{1}, want = reference_product(a, one, base);
+    limbs_add(want.data(), want.size(), b.data(), nb, want.data(), radix);
+    t = s[0];
+    t.push_back(carry[0]);
+    EXPECT_EQ(t, want);
+  }
+}
+
+TEST(kernels, small_multiples_and_quotients) {
+  std::mt19937_64 rng(13);
+  for (int iter = 0; iter < 800; ++iter) {
+    uint32_t base = bases[iter % 5];
+    limb_radix radix = make_radix(base);
+    size_t n = 1 + rng() % 60;
+    limb_vector a = pattern(rng, n, base, static_cast<int>(rng() % 8));
+    const limb ms[] = {0, 1, 2, 7, base - 1, base / 2, static_cast<limb>(rng() % base)};
+    limb m = ms[iter % 7];
+    limb add = m == 0 ? 0 : static_cast<limb>(rng() % m);
+    limb_vector r(n + 1);
+    r[n] = limbs_mul_small(a.data(), n, m, add, r.data(), radix);
+    limb_vector want = reference_product(a, limb_vector{m}, base);
+    limbs_add(want.data(), want.size(), &add, 1, want.data(), radix);
+    EXPECT_EQ(r, want) << "times " << m;
+    if (m == 0) continue;
+    limb_vector q(n + 1);
+    EXPECT_EQ(limbs_div_small(r.data(), n + 1, m, q.data(), radix), add);
+    EXPECT_EQ(limb_vector(q.begin(), q.begin() + n), a) << "by " << m;
+    EXPECT_EQ(q[n], 0u);
+    limbs_mul_small(a.data(), n, m, add, a.data(), radix);  // in place
+    EXPECT_EQ(limb_vector(a.begin(), a.end()), limb_vector(want.begin(), want.begin() + n)) << "in place, add " << add;
+  }
+}
+
+// u = q v + r with 0 <= r < v.
+void expect_identity(const limb_vector &u, const limb_vector &v, const limb_vector &q, const limb_vector &r) {
+  limb_vector p = reference_product(q, v, decimal_limb_base);
+  p.resize(std::max(p.size(), u.size()) + 1, 0);
+  limbs_add(p.data(), p.size(), r.data(), r.size(), p.data(), decimal_radix);
+  EXPECT_EQ(limbs_compare(p.data(), p.size(), u.data(), u.size()), 0) << "q v + r != u";
+  EXPECT_LT(limbs_compare(r.data(), r.size(), v.data(), v.size()), 0) << "r >= v";
+}
+
+// A dividend made from a chosen quotient and remainder, so that every
+// quotient limb pattern occurs.
+limb_vector dividend(const limb_vector &q, const limb_vector &v, const limb_vector &r) {
+  limb_vector u = reference_product(q, v, decimal_limb_base);
+  u.push_back(0);
+  limbs_add(u.data(), u.size(), r.data(), r.size(), u.data(), decimal_radix);
+  limbs_trim(&u);
+  return u;
+}
+
+TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
+  settings_guard guard;
+  std::mt19937_64 rng(17);
+  for (int iter = 0; iter < 3000; ++iter) {
+    size_t n = iter % 5 == 0 ? 1 + rng() % 4 : 2 + rng() % 45;
+    size_t k = iter % 4 == 0 ? 1 + rng() % 3 : 1 + rng() % 80;  // quotient limbs: short ones often
+    limb_vector v = pattern(rng, n, decimal_limb_base, static_cast<int>(rng() % 8));
+    if (iter % 11 == 0) v.back() = 1;
+    if (iter % 13 == 0) v.back() = top_limb;
+    limb_vector q = pattern(rng, k, decimal_limb_base, static_cast<int>(rng() % 8));
+    limb_vector r = pattern(rng, n, decimal_limb_base, static_cast<int>(rng() % 8));
+    // r below v: r = v - 1 - something, or small.
+    limb_vector rr = v;
+    const limb one = 1;
+    limbs_sub(rr.data(), n, &one, 1, rr.data(), decimal_radix);
+    if (iter % 3 == 0) {
+      r = rr;  // the largest remainder
+    } else if (limbs_compare(r.data(), r.size(), v.data(), n) >= 0) {
+      r = rr;
+      r[0] /= 2;  // still below v
+    }
+    limb_vector u = dividend(q, v, r);
+    size_t m = u.size();
+    if (m < n) continue;
+    SCOPED_TRACE("sizes " + std::to_string(m) + "/" + std::to_string(n) + " iteration " + std::to_string(iter));
+    limb_vector q_want(m - n + 1, 0);
+    std::copy(q.begin(), q.end(), q_want.begin());
+    limb_vector r_want(n, 0);
+    std::copy(r.begin(), r.end(), r_want.begin());
+    for (int path = 0; path < 2; ++path) {
+      vector_kernels = path == 0;
+      limb_vector q1(m - n + 1), r1(n), q0(m - n + 1);
+      limbs_divide_long(u.data(), m, v.data(), n, q1.data(), r1.data());
+      EXPECT_EQ(q1, q_want) << "long, path " << path;
+      EXPECT_EQ(r1, r_want) << "long remainder, path " << path;
+      limbs_divide_long(u.data(), m, v.data(), n, q0.data(), nullptr);
+      EXPECT_EQ(q0, q_want) << "long without remainder, path " << path;
+      thresholds.newton = 3 + rng() % 6;
+      thresholds.karatsuba = 2 + rng() % 4;
+      thresholds.ntt = rng() % 2 ? 4 : 1u << 30;
+      limb_vector q2(m - n + 1), r2(n);
+      limbs_divide(u.data(), m, v.data(), n, q2.data(), r2.data());
+      EXPECT_EQ(q2, q_want) << "dispatched, newton " << thresholds.newton;
+      EXPECT_EQ(r2, r_want) << "dispatched remainder";
+      limbs_divide_newton(u.data(), m, v.data(), n, q2.data(), r2.data());
+      EXPECT_EQ(q2, q_want) << "newton";
+      EXPECT_EQ(r2, r_want) << "newton remainder";
+      thresholds.divide_recursive = 4 + rng() % 8;
+      limbs_divide_recursive(u.data(), m, v.data(), n, q2.data(), r2.data());
+      EXPECT_EQ(q2, q_want) << "recursive " << thresholds.divide_recursive;
+      EXPECT_EQ(r2, r_want) << "recursive remainder";
+      thresholds.newton = 1u << 30;
+      limbs_divide(u.data(), m, v.data(), n, q2.data(), r2.data());
+      EXPECT_EQ(q2, q_want) << "dispatched, recursive " << thresholds.divide_recursive;
+      thresholds = guard.saved;
+    }
+  }
+}
+
+TEST(kernels, random_divisions_satisfy_the_identity) {
+  settings_guard guard;
+  std::mt19937_64 rng(19);
+  for (int iter = 0; iter < 1500; ++iter) {
+    vector_kernels = iter % 2 == 0;
+    size_t n = 1 + rng() % 60, m = n + rng() % 120;
+    limb_vector u = pattern(rng, m, decimal_limb_base, static_cast<int>(rng() % 8));
+    limb_vector v = pattern(rng, n, decimal_limb_base, static_cast<int>(rng() % 8));
+    if (iter % 9 == 0) u.assign(m, top_limb);  // all nines by anything
+    if (iter % 7 == 0) v.assign(n, top_limb);
+    SCOPED_TRACE("sizes " + std::to_string(m) + "/" + std::to_string(n));
+    limb_vector q(m - n + 1), r(n);
+    limbs_divide_long(u.data(), m, v.data(), n, q.data(), r.data());
+    expect_identity(u, v, q, r);
+    limb_vector q2(m - n + 1), r2(n);
+    thresholds.newton = 3 + rng() % 8;
+    limbs_divide(u.data(), m, v.data(), n, q2.data(), r2.data());
+    EXPECT_EQ(q2, q);
+    EXPECT_EQ(r2, r);
+    thresholds.divide_recursive = 4 + rng() % 8;
+    limbs_divide_recursive(u.data(), m, v.data(), n, q2.data(), r2.data());
+    EXPECT_EQ(q2, q) << "recursive";
+    EXPECT_EQ(r2, r) << "recursive";
+    thresholds = guard.saved;
+  }
+}
+
+TEST(kernels, long_quotients_by_short_divisors_renormalize) {  // many deferred-carry passes
+  settings_guard guard;
+  std::mt19937_64 rng(23);
+  for (int kind = 0; kind < 8; ++kind) {
+    for (bool vec : {true, false}) {
+      vector_kernels = vec;
+      for (size_t n : {2, 3, 5, 40, 300}) {
+        limb_vector u = pattern(rng, n + 700, decimal_limb_base, kind), v = pattern(rng, n, decimal_limb_base, 7 - kind);
+        limb_vector q(701), r(n), q2(701), r2(n);
+        limbs_divide_long(u.data(), u.size(), v.data(), n, q.data(), r.data());
+        expect_identity(u, v, q, r);
+        thresholds.divide_recursive = 4 + rng() % 20;
+        limbs_divide_recursive(u.data(), u.size(), v.data(), n, q2.data(), r2.data());
+        EXPECT_EQ(q2, q) << "recursive " << n;
+        EXPECT_EQ(r2, r) << "recursive " << n;
+        thresholds = guard.saved;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace number
