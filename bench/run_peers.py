@@ -6,7 +6,7 @@ per workload the times, the ratios project/peer and the peak memory.
 
 Usage: run_peers.py [--build DIR] [--runs N] [--timeout S] [--only NAME,...]
                     [--quick]
-DIR is a build directory with pilk/pilk, vorn/front/vorn and, when GMP was
+DIR is a build directory with bin/pilk, bin/vorn and, when GMP was
 found, bench/gmp_peer (default: build/release).
 """
 
@@ -118,8 +118,8 @@ def main():
     ap.add_argument('--only', default='')
     ap.add_argument('--quick', action='store_true')
     args = ap.parse_args()
-    programs = {'pilk': os.path.join(args.build, 'pilk', 'pilk'),
-                'vorn': os.path.join(args.build, 'vorn', 'front', 'vorn')}
+    programs = {'pilk': os.path.join(args.build, 'bin', 'pilk'),
+                'vorn': os.path.join(args.build, 'bin', 'vorn')}
     gmp = os.path.join(args.build, 'bench', 'gmp_peer')
     have_gmp = os.path.exists(gmp)
     only = set(args.only.split(',')) if args.only else None
