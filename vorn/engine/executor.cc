@@ -17,10 +17,6 @@
 #include "vorn/engine/code.h"
 #include "vorn/engine/storage.h"
 
-#ifdef HARNESS_BUILD
-#include "vorn/engine/loader.h"
-#endif
-
 namespace vorn::engine {
 
 using namespace number;
@@ -562,7 +558,6 @@ void run_main() {
 #ifdef HARNESS_BUILD
 void reset_for_harness() {
   storage_init();
-  reset_main();
   return_stack.clear();
   position = code_position{};
   code_bytes = nullptr;

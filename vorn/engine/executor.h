@@ -41,8 +41,9 @@ void run_main();
 unsigned char next_code_byte();
 
 #ifdef HARNESS_BUILD
-// Fuzz harness builds only: puts storage, the loader and the executor back
-// to their state before start-up, wherever the last input stopped.
+// Fuzz harness builds only: puts storage and the executor back to their
+// state before start-up, wherever the last input stopped; the front then
+// resets the loader.
 void reset_for_harness();
 // Fuzz harness builds only: defined by the harness, called before every
 // instruction, so that it can cap the instructions an input may use.

@@ -67,6 +67,7 @@ void reset_for_harness() {
   reset_parser_for_harness();
   reset_codegen_for_harness();
   engine::reset_for_harness();
+  engine::reset_main();
 }
 #endif
 
