@@ -8,7 +8,7 @@ namespace vorn::front {
 
 const std::string_view version_banner =
     "vorn 1.0\n"
-    "Copyright (C) 2026 the vorn developers";
+    "Copyright (C) 2026 the pilk and vorn authors";
 
 void welcome() {
   std::fputs(
@@ -21,7 +21,9 @@ void warranty(std::string_view prefix) {
   std::printf("\n%.*s%.*s\n\n", static_cast<int>(prefix.size()), prefix.data(),
               static_cast<int>(version_banner.size()), version_banner.data());
   std::fputs(
-      "    You may use, copy, change and share this program freely.\n"
+      "    You may use, copy, change and share this program freely, under\n"
+      "    the 2-clause BSD licence: each copy keeps the copyright notice,\n"
+      "    the licence and the disclaimer (the file LICENSE).\n"
       "\n"
       "    It is provided as it is, without any warranty: nothing is\n"
       "    promised about what it does or what it is good for.\n"
