@@ -182,10 +182,11 @@ void bind_keys(EditLine *editor) {
       {"\033[1;5C", "em-next-word"},         // Ctrl-Right
       {"\033\177", "ed-delete-prev-word"},   // Alt-Backspace
   };
-  el_set(editor, EL_ADDFN, "end-or-delete", "end of input or delete", end_or_delete);
+  // The wide call keeps the names as given; el_set would leak copies of them.
+  el_wset(editor, EL_ADDFN, L"end-or-delete", L"end of input or delete", end_or_delete);
   for (const binding &b : bindings) el_set(editor, EL_BIND, b.key, b.function, nullptr);
   if (state.options.complete != nullptr) {
-    el_set(editor, EL_ADDFN, "complete-word", "complete the word", complete_word);
+    el_wset(editor, EL_ADDFN, L"complete-word", L"complete the word", complete_word);
     el_set(editor, EL_BIND, "^I", "complete-word", nullptr);
   } else {
     el_set(editor, EL_BIND, "^I", "ed-insert", nullptr);
