@@ -3,12 +3,14 @@
 Ctrl-A, word and line deletion, Up recall, Ctrl-R search, Tab completion,
 the interrupt key while a line is edited and during a run, a read() line
 edited before Enter, UTF-8 text, Ctrl-D; a hostile ~/.editrc changes
-nothing. Each case starts its own vorn.
+nothing; with output to a pipe the editor stays out. Each case starts its
+own vorn.
 Usage: editing_test.py VORN
 """
 
 import os
 import signal
+import subprocess
 import sys
 import termios
 
@@ -143,6 +145,26 @@ def ctrl_d_ends_input():
         raise AssertionError("the terminal was left out of its normal mode")
 
 
+def no_editor_unless_both_are_terminals():
+    """Standard input at a terminal but output to a pipe: vorn -i reads the
+    keys as they come, byte for byte as from a pipe."""
+    keys = b"1+1" + LEFT + LEFT + b"0\n" + UP + b"\n2*3\n"
+    master, slave = os.openpty()
+    child = subprocess.Popen([VORN, "-i"], stdin=slave, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env={"HOME": "/nonexistent", "TERM": "xterm",
+                                                          **{k: v for k, v in os.environ.items()
+                                                             if k.endswith("SAN_OPTIONS")}})
+    os.close(slave)
+    os.write(master, keys + CTRL_D)
+    out, err = child.communicate(timeout=20)
+    os.close(master)
+    piped = subprocess.run([VORN, "-i"], input=keys, capture_output=True, timeout=20)
+    if (out, err, child.returncode) != (piped.stdout, piped.stderr, piped.returncode):
+        raise AssertionError("at a terminal %r %r, from a pipe %r %r" % (out, err, piped.stdout, piped.stderr))
+    if b"illegal character: ^[" not in err:
+        raise AssertionError("the escape sequences were not read as typed: %r" % err)
+
+
 def main():
     global VORN
     VORN = sys.argv[1]
@@ -150,7 +172,7 @@ def main():
     cases = [left_then_insert, deletion_keys, up_recall, ctrl_r_search,
              tab_completes_a_function_defined_earlier, tab_lists_the_candidates,
              interrupt_while_editing, interrupt_during_a_loop, read_line_edited_before_enter,
-             utf8_text_kept, ctrl_d_ends_input]
+             utf8_text_kept, ctrl_d_ends_input, no_editor_unless_both_are_terminals]
     for case in cases:
         check(case.__name__, case, failures)
     print("%d passed, %d failed" % (len(cases) - len(failures), len(failures)))
