@@ -43,6 +43,7 @@ struct editor_state {
   editor_options options;
   EditLine *editor = nullptr;  // made at the first read
   History *history = nullptr;
+  std::string prompt;          // the text on the line before the edited part
   std::string line;            // the line being handed out, its newline included
   std::size_t pos = 0;         // the next byte of line to hand out
   bool ended = false;          // Ctrl-D, or the terminal went away
@@ -153,9 +154,21 @@ unsigned char end_or_delete(EditLine *editor, int) {
   return CC_REFRESH;
 }
 
-char *no_prompt(EditLine *) {
-  static char empty[] = "";
-  return empty;
+// The editor draws its line after the prompt; the text that the program
+// has left on the line stands in for one.
+char *written_text(EditLine *) { return state.prompt.data(); }
+
+// The program's text on the current line, when the editor can draw after it
+// as after a prompt: printable and shorter than the terminal is wide.
+std::string text_on_line(EditLine *editor) {
+  if (state.options.written == nullptr) return "";
+  std::string text = state.options.written();
+  int columns = 80;
+  el_get(editor, EL_GETTC, "co", &columns);
+  bool printable = std::none_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < ' ' || c == '\177';
+  });
+  return printable && text.size() < static_cast<std::size_t>(columns) ? text : "";
 }
 
 // Keys that terminals send in either of their cursor modes, and the
@@ -211,20 +224,26 @@ void end_editor() {
 }
 
 // el_init reads no file: only el_source would read an editrc, and it is
-// never called, so the terminal behaves the same for every user.
-void start_editor() {
+// never called, so the terminal behaves the same for every user. Returns
+// false when the editor cannot be made; the stream is then read as it is.
+bool start_editor() {
   choose_character_encoding();
   terminal_fd = fileno(stdin);
-  HistEvent event;
   state.history = history_init();
+  state.editor = el_init(state.options.program_name, stdin, stdout, stderr);
+  if (state.history == nullptr || state.editor == nullptr) {
+    end_editor();
+    return false;
+  }
+  HistEvent event;
   history(state.history, &event, H_SETSIZE, HISTORY_SIZE);
   history(state.history, &event, H_SETUNIQUE, 1);
-  state.editor = el_init(state.options.program_name, stdin, stdout, stderr);
   el_set(state.editor, EL_EDITOR, "emacs");
-  el_set(state.editor, EL_PROMPT, no_prompt);
+  el_set(state.editor, EL_PROMPT, written_text);
   el_set(state.editor, EL_HIST, history, state.history);
   bind_keys(state.editor);
   std::atexit(end_editor);
+  return true;
 }
 
 // Keeps a line with more than blanks for Up and Ctrl-R, without its newline.
@@ -237,7 +256,9 @@ void remember(std::string_view line) {
 
 // Edits the next line into state.line. Returns 0, or the mark to give.
 int edit_line() {
-  if (state.editor == nullptr) start_editor();
+  state.prompt = text_on_line(state.editor);
+  // The editor writes its prompt from the line's start: over the same text.
+  if (!state.prompt.empty()) std::fputc('\r', stdout);
   std::fflush(stdout);
   guard_fatal_signals();
   int count = 0;
@@ -252,11 +273,16 @@ int edit_line() {
   }
   state.line.assign(text, static_cast<std::size_t>(count));
   state.pos = 0;
+  if (state.options.line_ended != nullptr) state.options.line_ended();
   remember(state.line);
   return 0;
 }
 
 int read_edited() {
+  if (state.editor == nullptr && !start_editor()) {
+    editing_flag = false;
+    return read_stream();
+  }
   while (state.pos == state.line.size()) {
     if (state.ended) return INPUT_END;
     if (int mark = edit_line(); mark != 0) return mark;
@@ -279,8 +305,6 @@ bool input_setup(const editor_options &options) {
 #endif
   return editing_flag;
 }
-
-bool editing() { return editing_flag; }
 
 int read_byte() {
 #ifdef LINE_EDITING

@@ -20,9 +20,15 @@ enum input_mark : int {
 // underscores just before the cursor. The order and repeats do not matter.
 using completer = void (*)(std::string_view word, std::vector<std::string> *matches);
 
+// The text that the program has written on the terminal's current line, so
+// far as it knows it (for instance "x? " before a read), or "".
+using line_source = const char *(*)();
+
 struct editor_options {
   const char *program_name = "";  // names the editor's instance
   completer complete = nullptr;   // Tab completes through it; nullptr: Tab inserts itself
+  line_source written = nullptr;  // nullptr: the line is taken to start at column 0
+  void (*line_ended)() = nullptr; // told when Enter has ended an edited line on the screen
 };
 
 // Decides how standard input is read: edited when the build has the line
@@ -30,9 +36,6 @@ struct editor_options {
 // itself starts at the first read. Returns whether lines will be edited.
 // Call once, before the first read_byte.
 bool input_setup(const editor_options &options);
-
-// True when input_setup chose the editor.
-bool editing();
 
 // The next byte of standard input, or a mark. Edited, a line is taken when
 // Enter is pressed, its newline included, and given byte by byte; an

@@ -25,8 +25,8 @@ ORDER = [
     ["vorn/engine/storage"],
     ["vorn/engine/code", "vorn/engine/math_library"],
     ["vorn/console/input"],
-    ["vorn/console/output"],
     ["vorn/console/report"],
+    ["vorn/console/output"],
 ]
 SAME = {"vorn/front/grammar": "vorn/front/parser"}  # grammar.y implements parser.h
 RANK = {module: rank for rank, row in enumerate(ORDER) for module in row}

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "number/number.h"
+#include "vorn/console/output.h"
 
 namespace vorn::console {
 
@@ -20,6 +21,7 @@ run_site run;
 namespace {
 
 void report(const char *prefix, const char *format, std::va_list values) {
+  line_ended_elsewhere();
   std::fprintf(stderr, "%s %d: %s", input_name, line_count, prefix);
   std::vfprintf(stderr, format, values);
   std::fputc('\n', stderr);
@@ -61,6 +63,7 @@ namespace number {
 
 void runtime_error(const char *message) {
   using vorn::console::run;
+  vorn::console::line_ended_elsewhere();
   std::fprintf(stderr, "Runtime error (func=%s, adr=%d): %s\n", vorn::console::running_function_name(),
                *run.address, message);
   *run.stop_flag = true;
@@ -68,6 +71,7 @@ void runtime_error(const char *message) {
 
 void runtime_warning(const char *message) {
   using vorn::console::run;
+  vorn::console::line_ended_elsewhere();
   std::fprintf(stderr, "Runtime warning (func=%s, adr=%d): %s\n", vorn::console::running_function_name(),
                *run.address, message);
 }

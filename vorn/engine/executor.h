@@ -9,7 +9,7 @@ namespace vorn::engine {
 
 // Where the run stands: the function being executed and the address of its
 // next code byte, which by the time of a report has moved past the failing
-// instruction and its operands. Written by the executor; the front's
+// instruction and its operands. Written by the executor; the console's
 // runtime_error and runtime_warning print function_names[position.function]
 // and position.address as "(func=%s, adr=%d)".
 struct code_position {
@@ -18,7 +18,7 @@ struct code_position {
 };
 extern code_position position;
 
-// Set by the front's runtime_error; the run ends before the next
+// Set by the console's runtime_error; the run ends before the next
 // instruction. Cleared at the start of every run.
 extern bool stop_flag;
 

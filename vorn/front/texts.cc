@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "vorn/console/output.h"
+
 namespace vorn::front {
 
 const std::string_view version_banner =
@@ -18,6 +20,7 @@ void welcome() {
 }
 
 void warranty(std::string_view prefix) {
+  console::line_ended_elsewhere();
   std::printf("\n%.*s%.*s\n\n", static_cast<int>(prefix.size()), prefix.data(),
               static_cast<int>(version_banner.size()), version_banner.data());
   std::fputs(
@@ -32,6 +35,7 @@ void warranty(std::string_view prefix) {
 }
 
 void print_limits() {
+  console::line_ended_elsewhere();
   std::printf("VORN_BASE_MAX     = %d\n", 2147483647);
   std::printf("VORN_DIM_MAX      = %ld\n", 65535L);
   std::printf("VORN_SCALE_MAX    = %d\n", 2147483647);

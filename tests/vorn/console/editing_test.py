@@ -2,7 +2,7 @@
 """vorn at a terminal, through the line editor: cursor keys, Home and End,
 Ctrl-A, word and line deletion, Up recall, Ctrl-R search, Tab completion,
 the interrupt key while a line is edited and during a run, a read() line
-edited before Enter, UTF-8 text, Ctrl-D; a hostile ~/.editrc changes
+edited before Enter after the text printed before it, UTF-8 text, Ctrl-D; a hostile ~/.editrc changes
 nothing; with output to a pipe the editor stays out. Each case starts its
 own vorn.
 Usage: editing_test.py VORN
@@ -124,6 +124,27 @@ def read_line_edited_before_enter():
     finish(term)
 
 
+def text_before_a_read_stays_on_the_line():
+    """The editor draws after what the program printed on the line, as
+    after a prompt: moving to the start and inserting redraws "x? " too."""
+    term = start()
+    term.type(b'print "x? "; y = read()' + ENTER)
+    term.wait_for(b"x? ")
+    term.type(b"45")
+    term.wait_for(b"45")
+    term.type(CTRL_A + b"1")
+    term.wait_for(b"\rx? 145")                          # not "\r145" over the "x? "
+    term.type(ENTER)
+    term.run(b"y" + ENTER, b"145")
+    term.run(b'print "abc"; 1/0' + ENTER, b"abcRuntime error (func=(main), adr=8): Divide by zero")
+    term.type(b"7" + CTRL_A + b"1")                       # the report ended the line: no "abc"
+    shown = term.wait_for(b"17")
+    if b"abc" in shown:
+        raise AssertionError("the editor drew %r" % shown)
+    term.run(ENTER, b"17")
+    finish(term)
+
+
 def utf8_text_kept():
     term = start()
     # Left three times crosses \n" and lands after the two-byte character.
@@ -172,6 +193,7 @@ def main():
     cases = [left_then_insert, deletion_keys, up_recall, ctrl_r_search,
              tab_completes_a_function_defined_earlier, tab_lists_the_candidates,
              interrupt_while_editing, interrupt_during_a_loop, read_line_edited_before_enter,
+             text_before_a_read_stays_on_the_line,
              utf8_text_kept, ctrl_d_ends_input, no_editor_unless_both_are_terminals]
     for case in cases:
         check(case.__name__, case, failures)

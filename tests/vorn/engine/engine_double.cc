@@ -51,6 +51,9 @@ namespace vorn::console {
 mode_flags mode;  // read by the console's input_init, which no test calls
 bool compile_error_flag = false;
 
+const char *unfinished_line() { return ""; }
+void line_ended_elsewhere() {}
+
 void vorn_out_char(int c) {
   collected.out += static_cast<char>(c);
   if (interrupt_char != '\0' && c == interrupt_char) std::raise(SIGINT);
