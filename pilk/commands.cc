@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "line_editor/line_editor.h"
 #include "pilk/arrays.h"
 #include "pilk/numeric.h"
 #include "pilk/values.h"
@@ -72,10 +73,12 @@ const char *source_end = nullptr;
 
 // --- Character sources -----------------------------------------------------------
 
+// Standard input, edited at a terminal; pilk handles no signal, so an
+// interrupted read is the end of input, as it was before.
 int stream_char_source() {
   if (held_count > 0) return held_chars[--held_count];
-  int c = std::getc(stdin);
-  return c == EOF ? -1 : c;
+  int c = line_editor::read_byte();
+  return c < 0 ? -1 : c;
 }
 
 void unread_char(int c) {

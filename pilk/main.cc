@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "line_editor/line_editor.h"
 #include "number/number.h"
 #include "pilk/commands.h"
 #include "pilk/numeric.h"
@@ -45,6 +46,8 @@ int main(int argc, char **argv) {
   // Containers run out of memory the way every other allocation does.
   std::set_new_handler(number::out_of_memory);
   pilk::pilk_math_init();
+  // At a terminal lines are edited; Tab is white space, inserted as typed.
+  line_editor::input_setup({.program_name = pilk::program_name, .complete = nullptr});
   pilk::execute_stream();
   // The output still buffered may fail to arrive, too.
   std::fflush(stdout);

@@ -5,7 +5,8 @@ install_check.py prefix BUILD_DIR   cmake --install into a temporary prefix
 install_check.py deb BUILD_DIR      cpack builds the .deb, which is unpacked
 
 Either way the two programs must be in bin/ and compute, and both manual
-pages must be in share/man/man1/."""
+pages must be in share/man/man1/, the licence in
+share/doc/calculators/copyright."""
 
 import subprocess
 import sys
@@ -20,7 +21,7 @@ RUNS = [
     ("vorn", [], "x = 2 + 3; x\n", "5\n"),
     ("vorn", ["-l"], "scale = 30; e(1)\n", "2.718281828459045235360287471352\n"),
 ]
-FILES = ["share/man/man1/pilk.1", "share/man/man1/vorn.1"]
+FILES = ["share/man/man1/pilk.1", "share/man/man1/vorn.1", "share/doc/calculators/copyright"]
 
 
 def run_installed(root):

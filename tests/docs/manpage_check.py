@@ -9,7 +9,8 @@ import subprocess
 import sys
 from pathlib import Path
 
-SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "SEE ALSO"]
+SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "INTERACTIVE USE", "EXIT STATUS", "COPYRIGHT",
+            "SEE ALSO"]
 
 
 def main(argv):

@@ -13,13 +13,10 @@
 #include <vector>
 
 #include "number/number.h"
+#include "vorn/console/input.h"
+#include "vorn/console/output.h"
 #include "vorn/engine/code.h"
 #include "vorn/engine/storage.h"
-#include "vorn/front/codegen.h"
-
-#ifdef HARNESS_BUILD
-#include "vorn/engine/loader.h"
-#endif
 
 namespace vorn::engine {
 
@@ -221,11 +218,10 @@ int code_digit_source() {
 }
 
 int next_input_char() {
-  int c = std::getc(stdin);
+  int c = console::input_char();
   // The run's interrupt handler does not restart reads, so the interrupt key
-  // ends a waiting read(); the stream must stay usable for the scanner.
-  if (c == EOF && std::ferror(stdin)) std::clearerr(stdin);
-  return c;
+  // ends a waiting read() as the end of input does.
+  return c < 0 ? EOF : c;
 }
 
 int input_char() {
@@ -389,8 +385,8 @@ void execute_builtin(unsigned char which) {
 
 void execute_print(bool newline) {
   if (!eval_require(1)) return;
-  num_out(stack_top(), settings.obase, front::vorn_out_char);
-  if (newline) front::vorn_out_char('\n');
+  num_out(stack_top(), settings.obase, console::vorn_out_char);
+  if (newline) console::vorn_out_char('\n');
   var_store(VAR_LAST);
   flush_if_interactive();
 }
@@ -420,10 +416,10 @@ void write_string(bool escapes) {
       c = code_bytes[position.address++];
       if (c == CODE_QUOTE) break;
       int translated = escape_char(c);
-      if (translated >= 0) front::vorn_out_char(translated);
+      if (translated >= 0) console::vorn_out_char(translated);
       continue;
     }
-    front::vorn_out_char(c);
+    console::vorn_out_char(c);
   }
   flush_if_interactive();
 }
@@ -437,7 +433,7 @@ void execute_call() {
     report_named("Function %s not defined.", function_names[f]);
     return;
   }
-  if (!bind_arguments(f)) return;
+  if (!bind_arguments(f, next_code_byte)) return;
   instance_push_list(callee.autos);
   return_stack.push_back(
       call_frame{.function = position.function, .address = position.address, .ibase = settings.ibase});
@@ -519,7 +515,7 @@ void execute_instruction(unsigned char letter) {
 void report_interrupt() {
   interrupt_signal_flag = 0;
   interrupted_flag = true;
-  front::vorn_out_char('\n');
+  console::vorn_out_char('\n');
   runtime_error("interrupted execution");
 }
 
@@ -573,7 +569,6 @@ void run_main() {
 #ifdef HARNESS_BUILD
 void reset_for_harness() {
   storage_init();
-  reset_main();
   return_stack.clear();
   position = code_position{};
   code_bytes = nullptr;

@@ -9,7 +9,7 @@ namespace vorn::engine {
 
 // Where the run stands: the function being executed and the address of its
 // next code byte, which by the time of a report has moved past the failing
-// instruction and its operands. Written by the executor; the front's
+// instruction and its operands. Written by the executor; the console's
 // runtime_error and runtime_warning print function_names[position.function]
 // and position.address as "(func=%s, adr=%d)".
 struct code_position {
@@ -18,7 +18,7 @@ struct code_position {
 };
 extern code_position position;
 
-// Set by the front's runtime_error; the run ends before the next
+// Set by the console's runtime_error; the run ends before the next
 // instruction. Cleared at the start of every run.
 extern bool stop_flag;
 
@@ -41,8 +41,9 @@ void run_main();
 unsigned char next_code_byte();
 
 #ifdef HARNESS_BUILD
-// Fuzz harness builds only: puts storage, the loader and the executor back
-// to their state before start-up, wherever the last input stopped.
+// Fuzz harness builds only: puts storage and the executor back to their
+// state before start-up, wherever the last input stopped; the front then
+// resets the loader.
 void reset_for_harness();
 // Fuzz harness builds only: defined by the harness, called before every
 // instruction, so that it can cap the instructions an input may use.

@@ -9,11 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "vorn/console/report.h"
 #include "vorn/engine/code.h"
 #include "vorn/engine/executor.h"
 #include "vorn/engine/storage.h"
-#include "vorn/front/codegen.h"
-#include "vorn/front/driver.h"
 
 namespace vorn::engine {
 
@@ -68,10 +67,10 @@ void skip_char(text_cursor *cursor, unsigned char c) {
 }
 
 void emit_byte(unsigned char b) {
-  if (front::compile_error_flag) return;
+  if (console::compile_error_flag) return;
   std::vector<unsigned char> &code = functions[loader.target].code;
   if (code.size() >= static_cast<size_t>(CODE_MAX)) {
-    front::yyerror("Function too big.");
+    console::yyerror("Function too big.");
     return;
   }
   code.push_back(b);
@@ -91,7 +90,7 @@ int32_t scan_label(text_cursor *cursor) {
 // stored form cannot hold is a translation error.
 bool name_in_range(int64_t n) {
   if (n >= 0 && n <= NAME_MAX) return true;
-  front::yyerror("Name number out of range.");
+  console::yyerror("Name number out of range.");
   return false;
 }
 
@@ -260,7 +259,7 @@ void load_instruction(text_cursor *cursor, unsigned char c) {
 
 void load_text(std::string_view text) {
   text_cursor cursor{.text = text};
-  while (!at_end(cursor) && !front::compile_error_flag) {
+  while (!at_end(cursor) && !console::compile_error_flag) {
     unsigned char c = peek(cursor);
     ++cursor.at;
     if (loader.in_string) {

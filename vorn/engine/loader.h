@@ -12,9 +12,9 @@ namespace vorn::engine {
 // continue in the next piece, and a definition may span many pieces, but an
 // instruction letter and its numeric operand, a call's kinds, the letter
 // after "c", a directive and a definition header from "F" to "[" lie in one
-// piece. Text is ignored from the point where the front's
+// piece. Text is ignored from the point where the console's
 // compile_error_flag is set. "@r" calls run_main. More than 16384 bytes for
-// one function reports "Function too big." through the front's yyerror
+// one function reports "Function too big." through the console's yyerror
 // (which sets compile_error_flag); a label number above 65535 writes
 // "Program too big." to standard error and ends the program with status 1.
 void load_text(std::string_view text);

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "vorn/engine/code.h"
-#include "vorn/engine/executor.h"
 
 namespace vorn::engine {
 
@@ -423,13 +422,13 @@ void element_decrement(int32_t a) {
   element_step(a, -1);
 }
 
-bool bind_arguments(int32_t f) {
+bool bind_arguments(int32_t f, unsigned char (*next_byte)()) {
   const name_list &params = functions[f].params;
   bool ok = true;
   size_t next = 0;
   bound_params.clear();
-  unsigned char kind = next_code_byte();
-  for (; kind != CODE_END && next < params.size(); kind = next_code_byte()) {
+  unsigned char kind = next_byte();
+  for (; kind != CODE_END && next < params.size(); kind = next_byte()) {
     if (!eval_require(1)) {
       unbind_params();
       return false;

@@ -135,10 +135,11 @@ void element_increment(int32_t a);  // subscript ->
 void element_decrement(int32_t a);  // subscript ->
 
 // Binds the arguments on the stack to the parameters of function f, reading
-// the call's kind characters through next_code_byte up to the ":". Returns
-// false, after the reports, on any mismatch; then it has removed every
-// instance it pushed, so the caller's instances are untouched.
-[[nodiscard]] bool bind_arguments(int32_t f);
+// the call's kind characters through next_byte (the executor's
+// next_code_byte) up to the ":". Returns false, after the reports, on any
+// mismatch; then it has removed every instance it pushed, so the caller's
+// instances are untouched.
+[[nodiscard]] bool bind_arguments(int32_t f, unsigned char (*next_byte)());
 
 // Pushes a fresh instance for each entry of list, in list order: a variable
 // reading 0 or an empty array.

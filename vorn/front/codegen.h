@@ -1,16 +1,11 @@
 #pragma once
 // The code buffer: takes the pieces of intermediate code that the parser
-// makes, hands them to the loader (or prints them under -c), runs each input
-// item at its end, and the character writer of program output.
+// makes, hands them to the loader (or prints them under -c), and runs each
+// input item at its end.
 
 #include <string_view>
 
 namespace vorn::front {
-
-// Set while the current input item has a reported error; the item is then
-// not run and the loader ignores its text. Written by yyerror,
-// report_nonstandard under -s, init_gen and run_code.
-extern bool compile_error_flag;
 
 // Label numbering of the item being translated. Written by the parser;
 // init_gen resets it before every item.
@@ -26,7 +21,8 @@ extern label_state labels;
 int new_label();
 
 // Starts a new item: resets the labels, then writes "@i" under -c or
-// empties the loader's main program, and clears compile_error_flag.
+// empties the loader's main program, and clears the console's
+// compile_error_flag.
 void init_gen();
 
 // Passes one piece of code on: under -c to standard output, broken into
@@ -37,14 +33,8 @@ void generate(std::string_view text);
 // without error, then starts the next item.
 void run_code();
 
-// Writes one character of program output to standard output, breaking a
-// line after 69 characters with a backslash and a newline. At a newline,
-// when standard output has failed, ends vorn with status 1.
-void vorn_out_char(int c);
-
 #ifdef HARNESS_BUILD
-// Fuzz harness builds only: the code buffer, labels and output column as
-// before start-up.
+// Fuzz harness builds only: the code buffer and labels as before start-up.
 void reset_codegen_for_harness();
 #endif
 

@@ -26,11 +26,10 @@
 #include <utility>
 #include <vector>
 
+#include "vorn/console/report.h"
 #include "vorn/engine/storage.h"
 #include "vorn/front/codegen.h"
-#include "vorn/front/driver.h"
 #include "vorn/front/names.h"
-#include "vorn/front/scanner.h"
 #include "vorn/front/texts.h"
 
 // The parser's stacks, in states. They start at their full size inside
@@ -45,7 +44,7 @@ namespace front = vorn::front;
 namespace vorn::front {
 namespace {
 
-// The scanner's token kinds are the grammar's token codes: Bison numbers
+// The token kinds of parser.h are the grammar's token codes: Bison numbers
 // the tokens from 258 in the order of their declarations below.
 constexpr bool same_token(int grammar_code, int scanner_kind) { return grammar_code == scanner_kind; }
 static_assert(same_token(TOK_YYEOF, TOKEN_END));
@@ -97,6 +96,7 @@ struct parser_state {
   std::vector<name_list> lists;    // parameter, auto and argument lists
   bool started = false;            // the banner has been written
   int last_token = TOKEN_END;      // the kind of the token read last
+  token_source next_token = nullptr;  // the scanner, given by parse_program
 };
 parser_state parser;
 
@@ -172,7 +172,7 @@ void emit_store(int32_t ref) {
 void start_program() {
   if (parser.started) return;
   parser.started = true;
-  if (!mode.interactive) return;
+  if (!console::mode.interactive) return;
   std::printf("%.*s\n", static_cast<int>(version_banner.size()), version_banner.data());
   welcome();
 }
@@ -190,7 +190,7 @@ void abandon_item() {
 // --- Statements ---------------------------------------------------------------
 
 void expression_statement(int flags) {
-  if (flags & EXPR_COMPARES) report_nonstandard("comparison in expression");
+  if (flags & EXPR_COMPARES) console::report_nonstandard("comparison in expression");
   generate(flags & EXPR_PRINTS ? "W" : "p");
 }
 
@@ -201,23 +201,23 @@ void string_statement(int text) {
 
 void break_statement() {
   if (labels.break_label == 0) {
-    yyerror("Break outside a for/while");
+    console::yyerror("Break outside a for/while");
   } else {
     emit("J%d:", labels.break_label);
   }
 }
 
 void continue_statement() {
-  report_nonstandard("Continue statement");
+  console::report_nonstandard("Continue statement");
   if (labels.for_continue_label == 0) {
-    yyerror("Continue outside a for");
+    console::yyerror("Continue outside a for");
   } else {
     emit("J%d:", labels.for_continue_label);
   }
 }
 
 void check_return(int flags) {
-  if (flags & EXPR_COMPARES) report_nonstandard("comparison in return expresion");
+  if (flags & EXPR_COMPARES) console::report_nonstandard("comparison in return expresion");
 }
 
 void print_string(int text) {
@@ -238,7 +238,7 @@ int start_for() {
 
 // After the first clause and its ";": the test label, which it returns.
 int start_for_test(int first) {
-  if (compares(first)) report_nonstandard("Comparison in first for expression");
+  if (compares(first)) console::report_nonstandard("Comparison in first for expression");
   int test = new_label();
   emit(first != CLAUSE_EMPTY ? "pN%d:" : "N%d:", test);
   return test;
@@ -262,7 +262,7 @@ int start_for_step() {
 
 // After the third clause and the ")".
 void end_for_step(int third, int test, int body) {
-  if (compares(third)) report_nonstandard("Comparison in third for expression");
+  if (compares(third)) console::report_nonstandard("Comparison in third for expression");
   emit(third != CLAUSE_EMPTY ? "pJ%d:N%d:" : "J%d:N%d:", test, body);
 }
 
@@ -273,7 +273,7 @@ void end_for(int saved_break, int saved_continue) {
 }
 
 int empty_for_clause() {
-  report_nonstandard("Missing expression in for statement");
+  console::report_nonstandard("Missing expression in for statement");
   return CLAUSE_EMPTY;
 }
 
@@ -308,7 +308,7 @@ int start_if() {
 
 // After Else: the end label replaces the false label as the if's end.
 void start_else() {
-  report_nonstandard("else clause in if statement");
+  console::report_nonstandard("else clause in if statement");
   int end = new_label();
   emit("J%d:N%d:", end, labels.if_end_label);
   labels.if_end_label = end;
@@ -378,7 +378,7 @@ int negate(int flags) {
 }
 
 int logical_not(int flags) {
-  report_nonstandard("! operator");
+  console::report_nonstandard("! operator");
   generate("!");
   return flags;
 }
@@ -398,7 +398,7 @@ int relation(int op) {
 
 // After &&: a new label, which it returns.
 int start_and() {
-  report_nonstandard("&& operator");
+  console::report_nonstandard("&& operator");
   int label = new_label();
   emit("DZ%d:p", label);
   return label;
@@ -411,7 +411,7 @@ int end_and(int label, int left, int right) {
 
 // After the OR: a new label, which it returns.
 int start_or() {
-  report_nonstandard("|| operator");
+  console::report_nonstandard("|| operator");
   int label = new_label();
   emit("B%d:", label);
   return label;
@@ -434,7 +434,7 @@ void start_assignment(int32_t ref, char op) {
 }
 
 int end_assignment(int32_t ref, char op, int value) {
-  if (value & EXPR_COMPARES) report_nonstandard("comparison in assignment");
+  if (value & EXPR_COMPARES) console::report_nonstandard("comparison in assignment");
   if (op != '=') generate(std::string_view(&op, 1));
   emit_store(ref);
   return 0;
@@ -478,13 +478,13 @@ int builtin(const char *code) {
 }
 
 int read_call() {
-  report_nonstandard("read function");
+  console::report_nonstandard("read function");
   generate("cI");
   return EXPR_PRINTS;
 }
 
 int value_argument(int list, int flags) {
-  if (flags & EXPR_COMPARES) report_nonstandard("comparison in argument");
+  if (flags & EXPR_COMPARES) console::report_nonstandard("comparison in argument");
   return list_add(list, 0);
 }
 
@@ -496,18 +496,18 @@ int array_argument(int list, int name) {
 int32_t variable(int name) { return lookup_name(take_text(name), kind_variable); }
 
 int32_t element(int name, int subscript) {
-  if (subscript & EXPR_COMPARES) report_nonstandard("comparison in subscript");
+  if (subscript & EXPR_COMPARES) console::report_nonstandard("comparison in subscript");
   return lookup_name(take_text(name), kind_array);
 }
 
 int32_t last_variable() {
-  report_nonstandard("Last variable");
+  console::report_nonstandard("Last variable");
   return engine::VAR_LAST;
 }
 
 // After "nesting too deep" the rest of its line goes with the item.
 void drop_rest_of_line() {
-  for (int kind = parser.last_token; kind != NEWLINE && kind != TOKEN_END;) kind = next_token().kind;
+  for (int kind = parser.last_token; kind != NEWLINE && kind != TOKEN_END;) kind = parser.next_token().kind;
   abandon_item();
 }
 
@@ -517,14 +517,14 @@ void drop_rest_of_line() {
 // Bison's report of a syntax error, or of its full stacks.
 static void yyerror(const char *message) {
   if (std::strcmp(message, "memory exhausted") == 0) {
-    front::yyerror("nesting too deep");
+    vorn::console::yyerror("nesting too deep");
   } else {
-    front::yyerror("parse error");
+    vorn::console::yyerror("parse error");
   }
 }
 
 static int yylex() {
-  front::token t = front::next_token();
+  front::token t = front::parser.next_token();
   front::parser.last_token = t.kind;
   switch (t.kind) {
     case front::STRING:
@@ -633,7 +633,7 @@ statement:
   | for_statement
   | while_statement
   | if_statement
-  | Print { front::report_nonstandard("print statement"); } print_items
+  | Print { vorn::console::report_nonstandard("print statement"); } print_items
   ;
 
 return_expression:
@@ -769,7 +769,8 @@ named_expression:
 
 namespace vorn::front {
 
-void parse_program() {
+void parse_program(token_source next) {
+  parser.next_token = next;
   while (yyparse() == PARSE_STACK_FULL) drop_rest_of_line();
   release_item_values();
 }

@@ -6,8 +6,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "vorn/console/report.h"
 #include "vorn/engine/storage.h"
-#include "vorn/front/driver.h"
 
 namespace vorn::front {
 namespace {
@@ -39,7 +39,7 @@ int32_t assign_number(int32_t *next, int32_t max, const char *message, std::vect
                       grow_function grow, const std::string &name) {
   int32_t n = (*next)++;
   if (n > max) {
-    yyerror("%s", message);
+    console::yyerror("%s", message);
     std::exit(1);
   }
   if (n >= static_cast<int32_t>(names->size())) grow();
@@ -48,7 +48,7 @@ int32_t assign_number(int32_t *next, int32_t max, const char *message, std::vect
 }
 
 bool redefines_library(const name_entry &entry, name_kind kind) {
-  return mode.load_library && kind == kind_function_def && entry.function <= LIBRARY_FUNCTION_MAX;
+  return console::mode.load_library && kind == kind_function_def && entry.function <= LIBRARY_FUNCTION_MAX;
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ bool redefines_library(const name_entry &entry, name_kind kind) {
 void init_names() { table = name_table{}; }
 
 int32_t lookup_name(const std::string &name, name_kind kind) {
-  if (name.size() != 1) report_nonstandard("multiple letter name - %s", name.c_str());
+  if (name.size() != 1) console::report_nonstandard("multiple letter name - %s", name.c_str());
   name_entry &entry = table.entries[name];
   switch (kind) {
     case kind_variable:
@@ -82,6 +82,13 @@ int32_t lookup_name(const std::string &name, name_kind kind) {
   return 0;
 }
 
+void names_with_prefix(std::string_view word, std::vector<std::string> *matches) {
+  std::string prefix(word);
+  for (auto e = table.entries.lower_bound(prefix); e != table.entries.end() && e->first.starts_with(word); ++e) {
+    matches->push_back(e->first);
+  }
+}
+
 std::string name_list_text(const name_list &list) {
   std::string text;
   for (int32_t item : list) {
@@ -103,13 +110,13 @@ void check_definition_lists(const name_list &params, const name_list &autos) {
   std::unordered_map<int32_t, int> ahead;
   for (int32_t p : params) ++ahead[p];
   for (auto p = params.rbegin(); p != params.rend(); ++p) {
-    for (int n = --ahead[*p]; n > 0; --n) yyerror("duplicate parameter names");
-    if (*p < 0) report_nonstandard("Array parameter");
+    for (int n = --ahead[*p]; n > 0; --n) console::yyerror("duplicate parameter names");
+    if (*p < 0) console::report_nonstandard("Array parameter");
   }
   ahead.clear();
   for (int32_t a : autos) ++ahead[a];
   for (auto a = autos.rbegin(); a != autos.rend(); ++a) {
-    for (int n = --ahead[*a]; n > 0; --n) yyerror("duplicate auto variable names");
+    for (int n = --ahead[*a]; n > 0; --n) console::yyerror("duplicate auto variable names");
   }
   if (params.empty() || autos.empty()) return;
   std::unordered_map<int32_t, int> in_autos;
@@ -117,7 +124,7 @@ void check_definition_lists(const name_list &params, const name_list &autos) {
   for (auto p = params.rbegin(); p != params.rend(); ++p) {
     auto found = in_autos.find(*p);
     if (found == in_autos.end()) continue;
-    for (int n = found->second; n > 0; --n) yyerror("variable in both parameter and auto lists");
+    for (int n = found->second; n > 0; --n) console::yyerror("variable in both parameter and auto lists");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorn::front {
@@ -30,6 +31,10 @@ void init_names();
 // vorn with status 1. Under -l a definition of a library function gets a
 // new number, and the library keeps the old one.
 int32_t lookup_name(const std::string &name, name_kind kind);
+
+// Appends every name of the table that begins with word to *matches, in
+// byte order: the names used so far as variables, arrays or functions.
+void names_with_prefix(std::string_view word, std::vector<std::string> *matches);
 
 // The items in source order, separated by ",": "4,-1,5".
 std::string name_list_text(const name_list &list);

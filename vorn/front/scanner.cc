@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "vorn/front/driver.h"
+#include "vorn/console/input.h"
+#include "vorn/console/report.h"
+#include "vorn/front/inputs.h"
 
 namespace vorn::front {
 namespace {
@@ -46,9 +48,10 @@ bool fill() {
   in.pos = 0;
   std::size_t before = in.data.size();
   if (reading_stdin) {
-    if (mode.interactive) std::fflush(stdout);
-    int c;
-    while ((c = std::getc(current_input)) != EOF) {
+    if (console::mode.interactive) std::fflush(stdout);
+    // An interrupt between runs only drops the line being typed.
+    for (int c; (c = console::input_char()) != console::INPUT_END;) {
+      if (c == console::INPUT_INTERRUPTED) continue;
       in.data.push_back(static_cast<char>(c));
       if (c == '\n') break;
     }
@@ -127,7 +130,7 @@ std::string clean_number(std::string_view raw) {
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == '\\') {
       ++i;
-      ++line_count;
+      ++console::line_count;
     } else {
       text.push_back(raw[i]);
     }
@@ -169,11 +172,11 @@ std::size_t string_length() {
 token scan_string(std::size_t length) {
   token t = make_text_token(STRING, length);
   for (char c : t.text_value) {
-    if (c == '\n') ++line_count;
+    if (c == '\n') ++console::line_count;
   }
   std::size_t nul = t.text_value.find('\0');
   if (nul != std::string::npos) {
-    yyerror("NUL character in string.");
+    console::yyerror("NUL character in string.");
     t.text_value.resize(nul);
   }
   return t;
@@ -194,19 +197,19 @@ bool skip_comment() {
       in.pos += 2;
       return true;
     }
-    if (c == '\n') ++line_count;
+    if (c == '\n') ++console::line_count;
     ++in.pos;
   }
 }
 
 void report_illegal(int c) {
   if (c < 32) {
-    yyerror("illegal character: ^%c", c + 64);
+    console::yyerror("illegal character: ^%c", c + 64);
   } else if (c >= 127) {
-    yyerror("illegal character: \\%3d", c);
+    console::yyerror("illegal character: \\%3d", c);
   } else {
     const char text[2] = {static_cast<char>(c), 0};
-    yyerror("illegal character: %s", text);
+    console::yyerror("illegal character: %s", text);
   }
 }
 
@@ -231,12 +234,12 @@ token next_token() {
         ++in.pos;
         continue;
       case '\n':
-        ++line_count;
+        ++console::line_count;
         return make_token(NEWLINE, 1);
       case '\\':
         if (look(1) != '\n') break;
         in.pos += 2;
-        ++line_count;
+        ++console::line_count;
         continue;
       case '+':
       case '-':
@@ -288,6 +291,12 @@ token next_token() {
     }
     report_illegal(c);
     ++in.pos;
+  }
+}
+
+void keywords_with_prefix(std::string_view word, std::vector<std::string> *matches) {
+  for (const keyword &w : keywords) {
+    if (w.text.starts_with(word)) matches->emplace_back(w.text);
   }
 }
 

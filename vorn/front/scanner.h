@@ -4,54 +4,12 @@
 // start no token.
 
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "vorn/front/parser.h"
 
 namespace vorn::front {
-
-// Token kinds, which are the grammar's token codes. A one-character token
-// (+ - ; ( ) { } [ ] , ^) is its own character; the others follow from 258,
-// in the order the grammar declares them (256 and 257 are its own).
-enum token_kind : int {
-  TOKEN_END = 0,  // the end of the last input
-  NEWLINE = 258,
-  AND,        // &&
-  OR,         // two vertical bars
-  NOT,        // !
-  STRING,     // text_value: the whole string, both quotes included
-  NAME,       // text_value: the name
-  NUMBER,     // text_value: the cleaned digits
-  MUL_OP,     // char_value: * / %
-  ASSIGN_OP,  // char_value: = for plain assignment, else the operator
-  REL_OP,     // text_value: == != < <= > >=
-  INCR_DECR,  // char_value: + or -
-  // Keywords.
-  Define,
-  Break,
-  Quit,
-  Length,
-  Return,
-  For,
-  If,
-  While,
-  Sqrt,
-  Else,
-  Scale,
-  Ibase,
-  Obase,
-  Auto,
-  Read,
-  Warranty,
-  Halt,
-  Last,  // also "." alone
-  Continue,
-  Print,
-  Limits,
-};
-
-struct token {
-  int kind = TOKEN_END;
-  char char_value = 0;     // for the one-character tokens, MUL_OP, ASSIGN_OP, INCR_DECR
-  std::string text_value;  // for NAME, NUMBER, STRING, REL_OP
-};
 
 // Scans the next token of the current input. At the end of an input it asks
 // open_next_input for the next one; after the last it gives TOKEN_END, and
@@ -59,6 +17,9 @@ struct token {
 // of the last input inside a comment. Standard input is read a line at a
 // time, so a token that a newline ends never waits for the next line.
 token next_token();
+
+// Appends every keyword that begins with word to *matches.
+void keywords_with_prefix(std::string_view word, std::vector<std::string> *matches);
 
 #ifdef HARNESS_BUILD
 // Fuzz harness builds only: forgets the buffered input.

@@ -4,11 +4,13 @@
 
 #include <cstdio>
 
+#include "vorn/console/output.h"
+
 namespace vorn::front {
 
 const std::string_view version_banner =
     "vorn 1.0\n"
-    "Copyright (C) 2026 the vorn developers";
+    "Copyright (C) 2026 the pilk and vorn authors";
 
 void welcome() {
   std::fputs(
@@ -18,10 +20,13 @@ void welcome() {
 }
 
 void warranty(std::string_view prefix) {
+  console::line_ended_elsewhere();
   std::printf("\n%.*s%.*s\n\n", static_cast<int>(prefix.size()), prefix.data(),
               static_cast<int>(version_banner.size()), version_banner.data());
   std::fputs(
-      "    You may use, copy, change and share this program freely.\n"
+      "    You may use, copy, change and share this program freely, under\n"
+      "    the 2-clause BSD licence: each copy keeps the copyright notice,\n"
+      "    the licence and the disclaimer (the file LICENSE).\n"
       "\n"
       "    It is provided as it is, without any warranty: nothing is\n"
       "    promised about what it does or what it is good for.\n"
@@ -30,6 +35,7 @@ void warranty(std::string_view prefix) {
 }
 
 void print_limits() {
+  console::line_ended_elsewhere();
   std::printf("VORN_BASE_MAX     = %d\n", 2147483647);
   std::printf("VORN_DIM_MAX      = %ld\n", 65535L);
   std::printf("VORN_SCALE_MAX    = %d\n", 2147483647);

@@ -1,5 +1,5 @@
-// Test doubles of the front end's writer, flag and reporters, and of the
-// number library's hooks, formatted as vorn's driver formats them.
+// Test doubles of the console's writer, flag and reporters, and of the
+// number library's hooks, formatted as vorn's console formats them.
 
 #include "tests/vorn/engine/engine_double.h"
 
@@ -9,11 +9,11 @@
 #include <cstdlib>
 
 #include "number/number.h"
+#include "vorn/console/output.h"
+#include "vorn/console/report.h"
 #include "vorn/engine/executor.h"
 #include "vorn/engine/loader.h"
 #include "vorn/engine/storage.h"
-#include "vorn/front/codegen.h"
-#include "vorn/front/driver.h"
 
 namespace {
 engine_test::run_result collected;
@@ -46,9 +46,13 @@ void out_of_memory() {
 
 }  // namespace number
 
-namespace vorn::front {
+namespace vorn::console {
 
+mode_flags mode;  // read by the console's input_init, which no test calls
 bool compile_error_flag = false;
+
+const char *unfinished_line() { return ""; }
+void line_ended_elsewhere() {}
 
 void vorn_out_char(int c) {
   collected.out += static_cast<char>(c);
@@ -67,7 +71,7 @@ void yyerror(const char *format, ...) {
   compile_error_flag = true;
 }
 
-}  // namespace vorn::front
+}  // namespace vorn::console
 
 namespace engine_test {
 
@@ -83,7 +87,7 @@ void reset_engine() {
     engine::array_names[1 + i] = arrays[i];
     engine::function_names[1 + i] = functions[i];
   }
-  vorn::front::compile_error_flag = false;
+  vorn::console::compile_error_flag = false;
   collected = run_result{};
 }
 

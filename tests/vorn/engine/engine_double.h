@@ -1,5 +1,5 @@
 #pragma once
-// Test doubles for the front end that the engine calls, and a runner that
+// Test doubles for the console that the engine calls, and a runner that
 // loads code text into a fresh engine and collects what it writes.
 
 #include <string>

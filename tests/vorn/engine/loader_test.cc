@@ -11,7 +11,7 @@
 
 #include "tests/vorn/engine/engine_double.h"
 #include "vorn/engine/storage.h"
-#include "vorn/front/codegen.h"
+#include "vorn/console/report.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ TEST(emit_byte, failed_redefinition_leaves_the_function_undefined) {
   engine_test::reset_engine();
   engine_test::load_pieces({"F1,.[K5:R0R]C1:W@r"});
   engine_test::load_pieces({"F1,.[", std::string(engine::CODE_MAX + 1, 'p'), "]"});
-  vorn::front::compile_error_flag = false;  // the next item starts clean
+  vorn::console::compile_error_flag = false;  // the next item starts clean
   engine::reset_main();
   engine_test::run_result r = engine_test::load_pieces({"C1:@r"});
   EXPECT_EQ(r.out, "5\n");

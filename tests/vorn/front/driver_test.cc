@@ -16,7 +16,7 @@ using vorn_test::run_vorn;
 using vorn_test::vorn_case;
 
 const std::vector<std::string> compile = {"-c"};
-const std::string banner = "vorn 1.0\nCopyright (C) 2026 the vorn developers\n";
+const std::string banner = "vorn 1.0\nCopyright (C) 2026 the pilk and vorn authors\n";
 
 // A file in the test's temporary folder holding text; gives its path.
 std::string write_file(const std::string &name, const std::string &text) {
@@ -200,7 +200,9 @@ TEST(driver, fixed_texts) {
   const std::string notice =
       "\n" + banner +
       "\n"
-      "    You may use, copy, change and share this program freely.\n"
+      "    You may use, copy, change and share this program freely, under\n"
+      "    the 2-clause BSD licence: each copy keeps the copyright notice,\n"
+      "    the licence and the disclaimer (the file LICENSE).\n"
       "\n"
       "    It is provided as it is, without any warranty: nothing is\n"
       "    promised about what it does or what it is good for.\n"

@@ -1,0 +1,117 @@
+"""A program on a pseudo-terminal, for the tests of interactive use: it
+types keys, waits until the line editor takes a line, and reads what the
+terminal shows. The program runs with a HOME and an EDITRC whose editor
+configuration file would change the keys if it were ever read."""
+
+import os
+import pty
+import select
+import tempfile
+import termios
+import time
+
+# Bindings that would break every test if libedit read them.
+HOSTILE_EDITRC = "bind -v\nbind ^A ed-move-to-end\nbind -s 2 9\nbind ^I ed-end-of-file\n"
+
+LEFT = b"\x1b[D"
+RIGHT = b"\x1b[C"
+UP = b"\x1b[A"
+HOME = b"\x1b[H"
+END = b"\x1b[F"
+CTRL_A = b"\x01"
+CTRL_C = b"\x03"
+CTRL_D = b"\x04"
+CTRL_E = b"\x05"
+CTRL_R = b"\x12"
+CTRL_U = b"\x15"
+CTRL_W = b"\x17"
+BACKSPACE = b"\x7f"
+TAB = b"\t"
+ENTER = b"\r"
+
+
+class Terminal:
+    def __init__(self, argv):
+        self.home = tempfile.TemporaryDirectory()
+        editrc = os.path.join(self.home.name, ".editrc")
+        with open(editrc, "w") as f:
+            f.write(HOSTILE_EDITRC)
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home.name,
+               "EDITRC": editrc, "TERM": "xterm"}
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.execve(argv[0], argv, env)
+        self.seen = b""
+        self.status = None
+
+    def read_some(self, timeout):
+        ready, _, _ = select.select([self.fd], [], [], timeout)
+        if not ready:
+            return False
+        try:
+            data = os.read(self.fd, 4096)
+        except OSError:  # the program has ended and closed the terminal
+            return None
+        self.seen += data
+        return bool(data)
+
+    def wait_for(self, text, timeout=20.0):
+        """Reads until text has appeared after what was matched before."""
+        end = time.monotonic() + timeout
+        while text not in self.seen:
+            left = end - time.monotonic()
+            if left <= 0 or self.read_some(left) is None:
+                break
+        if text not in self.seen:
+            raise AssertionError("no %r in %r" % (text, self.seen[-600:]))
+        shown = self.seen[:self.seen.index(text)]
+        self.seen = self.seen[self.seen.index(text) + len(text):]
+        return shown
+
+    def line_editing(self):
+        """True while the terminal is out of canonical mode: the editor waits for keys."""
+        return not termios.tcgetattr(self.fd)[3] & termios.ICANON
+
+    def wait_editing(self, timeout=20.0):
+        """Waits until the line editor has taken over the terminal for a line,
+        so that what is typed next goes to the editor."""
+        end = time.monotonic() + timeout
+        while not self.line_editing():
+            if time.monotonic() > end:
+                raise AssertionError("the editor never took a line; seen %r" % self.seen[-600:])
+            self.read_some(0.02)
+
+    def type(self, keys, wait=True):
+        if wait:
+            self.wait_editing()
+        os.write(self.fd, keys)
+
+    def run(self, keys, expected):
+        """Types a line, Enter included, and waits for the output line expected."""
+        self.type(keys)
+        return self.wait_for(b"\r\n" + expected + b"\r\n")
+
+    def wait_exit(self, timeout=20.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = status
+                return status
+            self.read_some(0.05)
+        raise AssertionError("the program did not end; seen %r" % self.seen[-600:])
+
+    def terminal_modes(self):
+        return termios.tcgetattr(self.fd)
+
+
+def check(name, function, failures):
+    try:
+        function()
+        print("ok   ", name)
+    except AssertionError as error:
+        print("FAIL ", name, "\n     ", error)
+        failures.append(name)
