@@ -86,11 +86,14 @@ digit_number magnitude_of(digit_number n) {
 
 // Digit counts of every size class, at most cap: one to three digits, the
 // edges of one to three limbs, medium, around each kernel threshold (in
-// limbs of 9 digits), and a few thousand digits.
+// limbs of 9 digits) that cap reaches, and a few thousand digits.
 size_t random_size(random_source *r, size_t cap) {
   const kernel_thresholds defaults{};
-  const size_t thresholds_in_digits[] = {defaults.karatsuba * 9, defaults.radix_split * 9,
-                                         defaults.ntt * 9, defaults.newton * 9};
+  std::vector<size_t> edges;
+  for (size_t limbs : {defaults.karatsuba, defaults.karatsuba_square, defaults.ntt, defaults.ntt_square,
+                       defaults.newton, defaults.divide_recursive, defaults.radix_split}) {
+    if (limbs * 9 + 9 <= cap) edges.push_back(limbs * 9);
+  }
   size_t n = 1;
   switch (r->below(12)) {
     case 0:
@@ -103,7 +106,9 @@ size_t random_size(random_source *r, size_t cap) {
     case 7: n = 30 + r->below(171); break;
     case 8:
     case 9:
-    case 10: n = thresholds_in_digits[r->below(4)] + r->below(19) - 9; break;
+    case 10:
+      n = edges.empty() ? 30 + r->below(171) : edges[r->below(edges.size())] + r->below(19) - 9;
+      break;
     default: n = 2000 + r->below(2000);
   }
   return n < cap ? n : cap;
@@ -404,7 +409,7 @@ TEST_F(differential, products_at_every_requested_scale) {
     SCOPED_TRACE(operands(a, b, scale));
     num_multiply(na, nb, &got, scale);
     ASSERT_TRUE(matches(got, plain_multiply(a, b, scale)));
-    if (iter % 6 == 0) {  // a square through one handle
+    if (iter % 3 == 0) {  // a square through one handle
       num_multiply(na, na, &na, scale);
       ASSERT_TRUE(matches(na, plain_multiply(a, a, scale))) << "a *= a";
     }
@@ -447,7 +452,7 @@ digit_number random_dividend(random_source *r, const digit_number &b, size_t cap
 TEST_F(differential, quotients_and_remainders) {
   random_source r = seeded("divide");
   for (int iter = 0; iter < 2000; ++iter) {
-    size_t cap = iter % 4 == 0 ? 4000 : 400;
+    size_t cap = iter % 4 == 0 ? 4000 : 1200;
     digit_number b = random_divisor(&r, cap);
     digit_number a = random_dividend(&r, b, cap);
     int32_t scale = random_scale(&r, a.scale);
@@ -619,7 +624,10 @@ TEST_F(differential, numbers_read_in_bases_2_to_16) {
 void randomize_thresholds(random_source *r) {
   thresholds.karatsuba = 2 + r->below(30);
   thresholds.ntt = 2 + r->below(200);
+  thresholds.karatsuba_square = 2 + r->below(30);
+  thresholds.ntt_square = 2 + r->below(200);
   thresholds.newton = 3 + r->below(40);
+  thresholds.divide_recursive = 4 + r->below(30);
   thresholds.radix_split = 2 + r->below(20);
   thresholds.digits_multiply = 1 + r->below(30);
   thresholds.digits_short = 1 + r->below(30);
@@ -639,6 +647,10 @@ TEST_F(differential, every_kernel_at_random_thresholds) {
     SCOPED_TRACE(operands(a, b, scale));
     num_multiply(na, nb, &got, scale);
     ASSERT_TRUE(matches(got, plain_multiply(a, b, scale))) << "multiply";
+    if (iter % 4 == 0) {
+      num_multiply(na, na, &got, scale);
+      ASSERT_TRUE(matches(got, plain_multiply(a, a, scale))) << "square";
+    }
     digit_number want;
     if (plain_divide(a, b, &want, scale)) {
       ASSERT_EQ(num_divide(na, nb, &got, scale), 0);
