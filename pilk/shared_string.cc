@@ -60,7 +60,13 @@ void string_free(shared_string *r) {
 string_number *string_number_slot(const string_ref &s, std::size_t start) {
   shared_string *r = s.record;
   if (r->numbers == nullptr) r->numbers = new (must_alloc(sizeof(string_numbers))) string_numbers{};
-  return &r->numbers->slot[start % string_number_slots];
+  // Probing from the home slot keeps two numbers whose positions share it.
+  std::size_t home = start % string_number_slots;
+  for (std::size_t k = 0; k < string_number_slots; ++k) {
+    string_number *slot = &r->numbers->slot[(home + k) % string_number_slots];
+    if (slot->start == static_cast<int32_t>(start) || slot->start < 0) return slot;
+  }
+  return &r->numbers->slot[home];
 }
 
 string_ref string_read(char_source next, int open, int close) {

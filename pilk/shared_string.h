@@ -26,7 +26,8 @@ struct string_number {
   number::arbnum value;
 };
 
-// A string's kept numbers, each in the slot its first byte's index selects.
+// A string's kept numbers: each in the first free slot from the one its
+// first byte's index selects; when all are taken, that one is replaced.
 constexpr int32_t string_number_slots = 8;
 struct string_numbers {
   string_number slot[string_number_slots];
