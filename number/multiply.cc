@@ -56,21 +56,33 @@ bool divide_small(const arbnum &a, const arbnum &b, arbnum *result, int32_t scal
   return true;
 }
 
-// U = the dividend's limbs shifted by shift decimal places (up, or down
+// Work vectors of num_multiply and num_divide, kept between calls so that a
+// loop of operations does not go to the allocator for them (the library
+// runs in one thread, and neither operation calls the other).
+limb_vector product_work, dividend_work, quotient_work;
+
+// Gives back a work vector's memory after a long operation, so that one
+// huge operation does not keep its buffers for the rest of the run.
+void trim_work(limb_vector *v) {
+  constexpr size_t kept_limbs = 1 << 16;
+  if (v->capacity() > kept_limbs) limb_vector().swap(*v);
+}
+
+// *u := the dividend's limbs shifted by shift decimal places (up, or down
 // with truncation when negative), trimmed.
-limb_vector shifted_dividend(const arbnum &a, int64_t shift) {
+void shift_dividend(const arbnum &a, int64_t shift, limb_vector *u) {
   size_t na = significant_limbs(a);
   if (shift < 0) {
-    limb_vector m(a.limbs(), a.limbs() + na);
-    return limbs_drop_digits(m, static_cast<size_t>(-shift));
+    u->assign(a.limbs(), a.limbs() + na);
+    *u = limbs_drop_digits(*u, static_cast<size_t>(-shift));
+    return;
   }
   size_t whole = static_cast<size_t>(shift / num_limb_digits);
-  limb_vector u(whole + na + 1, 0);
-  std::copy(a.limbs(), a.limbs() + na, u.begin() + static_cast<ptrdiff_t>(whole));
-  u[whole + na] = limbs_mul_small(u.data() + whole, na, power_of_ten[shift % num_limb_digits], 0,
-                                  u.data() + whole, decimal_radix);
-  limbs_trim(&u);
-  return u;
+  u->assign(whole + na + 1, 0);
+  std::copy(a.limbs(), a.limbs() + na, u->begin() + static_cast<ptrdiff_t>(whole));
+  (*u)[whole + na] = limbs_mul_small(u->data() + whole, na, power_of_ten[shift % num_limb_digits], 0,
+                                     u->data() + whole, decimal_radix);
+  limbs_trim(u);
 }
 }  // namespace
 
@@ -90,9 +102,10 @@ void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scal
   if (drop == 0) {
     multiply_into(a.limbs(), na, b.limbs(), nb, product.limbs());
   } else if (na + nb > drop) {
-    limb_vector full_product(na + nb, 0);
-    multiply_into(a.limbs(), na, b.limbs(), nb, full_product.data());
-    std::copy(full_product.begin() + static_cast<ptrdiff_t>(drop), full_product.end(), product.limbs());
+    product_work.assign(na + nb, 0);
+    multiply_into(a.limbs(), na, b.limbs(), nb, product_work.data());
+    std::copy(product_work.begin() + static_cast<ptrdiff_t>(drop), product_work.end(), product.limbs());
+    trim_work(&product_work);
   }
   cut_padding(&product);
   num_strip_leading_zeros(product.operator->());
@@ -112,13 +125,16 @@ int num_divide(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) 
   size_t n = nb - low;
   int64_t shift = int64_t{scale} + num_limb_digits * (int64_t{num_fraction_limbs(b->scale)} - int64_t(low) -
                                                        num_fraction_limbs(a->scale));
-  limb_vector u = shifted_dividend(a, shift);
-  limb_vector q;
+  limb_vector &u = dividend_work, &q = quotient_work;
+  shift_dividend(a, shift, &u);
+  q.clear();
   if (limbs_compare(u.data(), u.size(), v, n) >= 0) {
     q.resize(u.size() - n + 1);
     limbs_divide(u.data(), u.size(), v, n, q.data(), nullptr);
   }
   arbnum quotient = record_from_scaled(q.data(), q.size(), scale);
+  trim_work(&u);
+  trim_work(&q);
   if (a->sign != b->sign && !num_is_zero(quotient)) quotient->sign = sign_minus;
   *result = std::move(quotient);
   return 0;
