@@ -68,32 +68,37 @@ uint32_t power_mod(uint32_t a, uint64_t e, uint32_t p) {
 }
 
 // Twiddle factors in Montgomery form, laid out so that the stage of half
-// length h reads entries [h, 2h): w_{2h}^j at h + j. Grown on demand and kept
-// for later products.
-struct twiddle_table {
-  std::vector<uint32_t> forward;
-  std::vector<uint32_t> inverse;
-};
-std::array<twiddle_table, 3> twiddles;
-
-const twiddle_table &twiddles_for(int which, size_t n) {
-  twiddle_table &t = twiddles[which];
+// length h reads entries [h, 2h): w_{2h}^j at h + j, for the forward
+// transform, and their inverses for the inverse one.
+void fill_twiddles(std::vector<uint32_t> *t, int which, size_t n, bool inverse) {
   const prime_field &f = fields[which];
-  if (t.forward.size() >= n) return t;
-  t.forward.assign(n, 0);
-  t.inverse.assign(n, 0);
+  t->assign(n, 0);
   for (size_t h = 1; h < n; h <<= 1) {
     uint32_t w = power_mod(f.generator, (f.p - 1) / (2 * h), f.p);
-    uint32_t wi = power_mod(w, f.p - 2, f.p);
-    uint32_t wm = to_mont(w, f), wim = to_mont(wi, f);
-    uint32_t x = to_mont(1, f), xi = x;
+    if (inverse) w = power_mod(w, f.p - 2, f.p);
+    uint32_t wm = to_mont(w, f), x = to_mont(1, f);
     for (size_t j = 0; j < h; ++j) {
-      t.forward[h + j] = x;
-      t.inverse[h + j] = xi;
+      (*t)[h + j] = x;
       x = mont_mul(x, wm, f);
-      xi = mont_mul(xi, wim, f);
     }
   }
+}
+
+// Tables up to this length are grown on demand and kept for later products.
+// A longer one costs a few percent of its transforms to make and as much
+// memory as an operand's transform, so it is made when its transforms need
+// it and dropped after them.
+constexpr size_t kept_twiddles = size_t{1} << 18;
+std::array<std::array<std::vector<uint32_t>, 2>, 3> twiddles;  // [prime][inverse]
+
+// The table for transforms of length n: the kept one, or *local made anew.
+const std::vector<uint32_t> &twiddles_for(int which, size_t n, bool inverse, std::vector<uint32_t> *local) {
+  if (n > kept_twiddles) {
+    fill_twiddles(local, which, n, inverse);
+    return *local;
+  }
+  std::vector<uint32_t> &t = twiddles[which][inverse];
+  if (t.size() < n) fill_twiddles(&t, which, n, inverse);
   return t;
 }
 
@@ -309,21 +314,26 @@ void load_residues(const limb *a, size_t na, size_t n, uint32_t p, std::vector<u
 }
 
 // The cyclic convolution of a and b modulo fields[which], plain residues.
+// The cyclic convolution of a and b modulo prime which, at length n. The
+// second operand's transform and the forward table are dropped before the
+// inverse table is made, which bounds the memory of a long product.
 std::vector<uint32_t> convolve_mod(int which, const limb *a, size_t na, const limb *b, size_t nb,
                                    size_t n) {
   const prime_field &f = fields[which];
-  const twiddle_table &t = twiddles_for(which, n);
-  std::vector<uint32_t> x, y;
+  std::vector<uint32_t> local, x, y;
+  const std::vector<uint32_t> &forward = twiddles_for(which, n, false, &local);
   load_residues(a, na, n, f.p, &x);
-  transform_forward(x.data(), n, t.forward.data(), f);
-  bool square = a == b && na == nb;
-  if (!square) {
+  transform_forward(x.data(), n, forward.data(), f);
+  if (a == b && na == nb) {
+    multiply_pointwise(x.data(), x.data(), 0, n, f);  // now x^2 R^-1
+  } else {
     load_residues(b, nb, n, f.p, &y);
-    transform_forward(y.data(), n, t.forward.data(), f);
+    transform_forward(y.data(), n, forward.data(), f);
+    multiply_pointwise(x.data(), y.data(), 0, n, f);  // now x y R^-1
+    std::vector<uint32_t>().swap(y);
   }
-  const std::vector<uint32_t> &yy = square ? x : y;
-  multiply_pointwise(x.data(), yy.data(), 0, n, f);  // now x y R^-1
-  transform_inverse(x.data(), n, t.inverse.data(), f);
+  const std::vector<uint32_t> &inverse = twiddles_for(which, n, true, &local);
+  transform_inverse(x.data(), n, inverse.data(), f);
   // Scale by n^-1 and undo the R^-1 of the pointwise products.
   uint64_t r = (uint64_t{1} << 32) % f.p;
   uint32_t scale = static_cast<uint32_t>(uint64_t{power_mod(static_cast<uint32_t>(n % f.p), f.p - 2, f.p)} *
