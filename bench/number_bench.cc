@@ -1,11 +1,16 @@
 // Microbenchmarks of the num_ operations at 10 to 10^6 digits, against the
 // byte-per-digit reference algorithms (which stop at 10^4 digits, where they
-// already take seconds).
+// already take seconds) and, where GMP is installed, against its binary
+// integers on operands of the same decimal size.
 
 #include <benchmark/benchmark.h>
+#ifdef HAVE_GMP
+#include <gmp.h>
+#endif
 
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "number/number.h"
@@ -61,6 +66,31 @@ void bm_num_out_base16(benchmark::State &state) {
   arbnum a = random_number(state.range(0), 5);
   for (auto _ : state) num_out(a, 16, discard);
 }
+
+#ifdef HAVE_GMP
+// A random integer of count decimal digits, led by a 7 as above.
+struct mpz_number {
+  mpz_t v;
+  mpz_number(int64_t count, uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::string text(static_cast<size_t>(count), '0');
+    for (char &c : text) c = static_cast<char>('0' + rng() % 10);
+    text[0] = '7';
+    mpz_init_set_str(v, text.c_str(), 10);
+  }
+  ~mpz_number() { mpz_clear(v); }
+};
+void bm_mpz_mul(benchmark::State &state) {
+  mpz_number a(state.range(0), 1), b(state.range(0), 2), r(1, 0);
+  for (auto _ : state) mpz_mul(r.v, a.v, b.v);
+}
+void bm_mpz_tdiv_q(benchmark::State &state) {  // 2n digits by n digits
+  mpz_number a(2 * state.range(0), 3), b(state.range(0), 4), r(1, 0);
+  for (auto _ : state) mpz_tdiv_q(r.v, a.v, b.v);
+}
+BENCHMARK(bm_mpz_mul)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_mpz_tdiv_q)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+#endif
 
 BENCHMARK(bm_num_multiply)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_multiply_plain)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
