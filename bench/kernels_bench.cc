@@ -86,6 +86,22 @@ void quotient(benchmark::State &state, void (*divide)(const limb *, size_t, cons
 void bm_divide(benchmark::State &state) { quotient(state, limbs_divide); }
 void bm_divide_long(benchmark::State &state) { quotient(state, limbs_divide_long); }
 void bm_divide_newton(benchmark::State &state) { quotient(state, limbs_divide_newton); }
+// Newton division with its threshold (where the reciprocal recursion stops)
+// at range(1) limbs.
+void bm_divide_newton_threshold(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.newton = state.range(1);
+  quotient(state, limbs_divide_newton);
+  thresholds = saved;
+}
+void bm_divide_recursive(benchmark::State &state) { quotient(state, limbs_divide_recursive); }
+// Recursive division with its long-division threshold at range(1) limbs.
+void bm_divide_recursive_threshold(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.divide_recursive = state.range(1);
+  quotient(state, limbs_divide_recursive);
+  thresholds = saved;
+}
 
 void bm_to_base16(benchmark::State &state) {
   std::vector<unsigned char> digits(state.range(0));
@@ -142,7 +158,10 @@ BENCHMARK(bm_square)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::k
 BENCHMARK(bm_ntt)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_long)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_divide_newton)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_newton)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_newton_threshold)->ArgsProduct({{30000, 100000, 300000, 1000000}, {500, 1000, 2000, 4000, 8000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_recursive)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_recursive_threshold)->ArgsProduct({{1000, 3000, 10000}, {40, 60, 100, 150, 250}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_to_base16)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_pack)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 

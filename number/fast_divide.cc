@@ -274,7 +274,7 @@ void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb
 limb_vector reciprocal_by_division(const limb *a, size_t n) {
   limb_vector all_nines(2 * n, decimal_limb_base - 1);
   limb_vector x(n + 1);
-  limbs_divide_long(all_nines.data(), 2 * n, a, n, x.data(), nullptr);
+  limbs_divide(all_nines.data(), 2 * n, a, n, x.data(), nullptr);  // below the Newton threshold
   return x;
 }
 
@@ -286,16 +286,49 @@ limb_vector reciprocal(const limb *a, size_t n) {
   if (n < std::max<size_t>(thresholds.newton, 3)) return reciprocal_by_division(a, n);
   size_t l = (n - 1) / 2, h = n - l;
   limb_vector xh = reciprocal(a + l, h);  // h + 1 limbs
+  // t := base^(n+h) - a xh, positive once xh is small enough.
   limb_vector t(n + h + 1);
-  limbs_multiply(a, n, xh.data(), xh.size(), t.data(), decimal_radix);
-  while (t[n + h] != 0) {  // a xh >= base^(n+h): the half reciprocal is too large
-    decrement(&xh);
-    limbs_sub(t.data(), t.size(), a, n, t.data(), decimal_radix);
+  if (n >= std::max<size_t>(thresholds.ntt, 8)) {
+    // |a xh - base^(n+h)| < base^(n+1): the cyclic product of length L > n + 1
+    // holds it.
+    size_t L = 8;
+    while (L < n + 2) L <<= 1;
+    limb_vector d(L);
+    limbs_multiply_cyclic(a, n, xh.data(), xh.size(), L, d.data());
+    const limb one = 1;
+    size_t at = (n + h) % L;  // base^(n+h) mod (base^L - 1)
+    if (limbs_sub(d.data() + at, L - at, &one, 1, d.data() + at, decimal_radix)) {
+      limbs_sub(d.data(), L, &one, 1, d.data(), decimal_radix);  // d + base^L - (base^L - 1)
+    }
+    if (d[L - 1] < decimal_limb_base / 2) {  // a xh >= base^(n+h): d = a xh - base^(n+h)
+      limbs_trim(&d);
+      do {
+        decrement(&xh);
+        if (limbs_compare(d.data(), d.size(), a, n) < 0) {  // now negative: t = a - d
+          std::fill(t.begin(), t.end(), 0);
+          std::copy(a, a + n, t.begin());
+          limbs_sub(t.data(), n, d.data(), d.size(), t.data(), decimal_radix);
+          break;
+        }
+        limbs_sub(d.data(), d.size(), a, n, d.data(), decimal_radix);
+        limbs_trim(&d);
+      } while (true);
+    } else {
+      for (limb &x : d) x = decimal_limb_base - 1 - x;  // (base^L - 1) - d
+      std::fill(t.begin(), t.end(), 0);
+      std::copy(d.begin(), d.begin() + std::min(d.size(), t.size()), t.begin());
+    }
+    t.pop_back();
+  } else {
+    limbs_multiply(a, n, xh.data(), xh.size(), t.data(), decimal_radix);
+    while (t[n + h] != 0) {  // a xh >= base^(n+h): the half reciprocal is too large
+      decrement(&xh);
+      limbs_sub(t.data(), t.size(), a, n, t.data(), decimal_radix);
+    }
+    t.pop_back();
+    limb_vector zero(n + h, 0);
+    limbs_sub(zero.data(), n + h, t.data(), n + h, t.data(), decimal_radix);
   }
-  t.pop_back();
-  // t := base^(n+h) - t, then keep its part above base^l.
-  limb_vector zero(n + h, 0);
-  limbs_sub(zero.data(), n + h, t.data(), n + h, t.data(), decimal_radix);
   limb_vector tm(t.begin() + l, t.end());
   limbs_trim(&tm);
   limb_vector u = limbs_product(tm, xh, decimal_radix);
@@ -323,8 +356,65 @@ limb_vector estimate_quotient(const limb_vector &u, const limb_vector &v, const 
 
 // The estimate q of floor(u / v), made exact: q v is brought to at most u
 // and the remainder below v.
+// x mod (B^L - 1), L limbs.
+limb_vector fold_cyclic(const limb *x, size_t n, size_t L) {
+  limb_vector r(L, 0);
+  for (size_t off = 0; off < n; off += L) {
+    limb carry = limbs_add(r.data(), L, x + off, std::min(L, n - off), r.data(), decimal_radix);
+    while (carry) carry = limbs_add(r.data(), L, &carry, 1, r.data(), decimal_radix);  // B^L = 1
+  }
+  return r;
+}
+
+// The same for a divisor long enough for the transform: u - q v is small
+// (a few v at most, either sign), so it follows from q v modulo B^L - 1 for
+// L above v's length, a cyclic product of half the length of the full one.
+void correct_quotient_cyclic(const limb *u, size_t m, const limb *v, size_t n, limb_vector *q,
+                             limb_vector *rem) {
+  size_t L = 8;
+  while (L < n + 2) L <<= 1;
+  limb_vector d = fold_cyclic(u, m, L), p(L, 0);
+  if (!q->empty()) {
+    limb_vector qf = q->size() > L ? fold_cyclic(q->data(), q->size(), L) : *q;
+    limbs_multiply_cyclic(qf.data(), qf.size(), v, n, L, p.data());
+  }
+  if (limbs_sub(d.data(), L, p.data(), L, d.data(), decimal_radix)) {  // d + B^L: subtract B^L - 1
+    const limb one = 1;
+    limbs_sub(d.data(), L, &one, 1, d.data(), decimal_radix);
+  }
+  bool negative = d[L - 1] >= decimal_limb_base / 2;  // the residue of a negative remainder
+  if (negative) {
+    for (limb &x : d) x = decimal_limb_base - 1 - x;  // its magnitude: (B^L - 1) - d
+  }
+  limbs_trim(&d);
+  while (negative) {
+    decrement(q);
+    if (limbs_compare(d.data(), d.size(), v, n) <= 0) {
+      limb_vector t(v, v + n);
+      limbs_sub(t.data(), n, d.data(), d.size(), t.data(), decimal_radix);
+      d = t;
+      negative = false;
+    } else {
+      limbs_sub(d.data(), d.size(), v, n, d.data(), decimal_radix);
+    }
+    limbs_trim(&d);
+  }
+  while (limbs_compare(d.data(), d.size(), v, n) >= 0) {
+    if (q->empty()) q->push_back(0);
+    increment(q);
+    limbs_sub(d.data(), d.size(), v, n, d.data(), decimal_radix);
+    limbs_trim(&d);
+  }
+  d.resize(std::max(d.size(), n), 0);
+  *rem = d;
+}
+
 void correct_quotient(const limb *u, size_t m, const limb *v, size_t n, limb_vector *q,
                       limb_vector *rem) {
+  if (n >= std::max<size_t>(thresholds.ntt, 8)) {
+    correct_quotient_cyclic(u, m, v, n, q, rem);
+    return;
+  }
   limb_vector p(q->size() + n, 0);
   if (!q->empty()) limbs_multiply(q->data(), q->size(), v, n, p.data(), decimal_radix);
   while (limbs_compare(p.data(), p.size(), u, m) > 0) {

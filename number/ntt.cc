@@ -334,10 +334,13 @@ std::vector<uint32_t> convolve_mod(int which, const limb *a, size_t na, const li
 
 }  // namespace
 
-void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
-                        const limb_radix &radix) {
-  size_t n = 1;
-  while (n < na + nb - 1) n <<= 1;
+namespace {
+
+// r[0, out) := the sum of c_k B^k over k < len, c the cyclic convolution
+// of a and b of length n (a power of two); out > len, and out = len + 4
+// holds any such sum.
+void transform_product(const limb *a, size_t na, const limb *b, size_t nb, size_t n, size_t len, size_t out,
+                       limb *r, const limb_radix &radix) {
   std::vector<uint32_t> c0 = convolve_mod(0, a, na, b, nb, n);
   std::vector<uint32_t> c1 = convolve_mod(1, a, na, b, nb, n);
   std::vector<uint32_t> c2 = convolve_mod(2, a, na, b, nb, n);
@@ -350,7 +353,6 @@ void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb
   const uint32_t inv_p0p1_mod_p2 =
       to_mont(power_mod(static_cast<uint32_t>(uint64_t{f0.p} * f1.p % f2.p), f2.p - 2, f2.p), f2);
   const uint64_t p0p1 = uint64_t{f0.p} * f1.p;
-  const size_t len = na + nb - 1;
   if (radix.base != decimal_limb_base) {
     unsigned __int128 carry = 0;
     for (size_t k = 0; k < len; ++k) {
@@ -362,7 +364,7 @@ void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb
       carry += x01 + static_cast<unsigned __int128>(p0p1) * t2;
       carry = radix_divmod_wide(carry, radix, &r[k]);
     }
-    r[len] = static_cast<limb>(carry);
+    for (size_t k = len; k < out; ++k) carry = radix_divmod_wide(carry, radix, &r[k]);
     return;
   }
   // Decimal: each coefficient x01 + p0p1 t2 as three decimal limbs
@@ -372,7 +374,7 @@ void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb
   constexpr uint64_t B = decimal_limb_base, BB = B * B;
   const uint64_t P0 = p0p1 % B, P1 = p0p1 / B % B, P2 = p0p1 / BB;
   uint64_t d1_prev = 0, d2_prev = 0, d2_prev2 = 0, h_prev = 0, c = 0;
-  for (size_t k = 0; k <= len; ++k) {
+  for (size_t k = 0; k < out; ++k) {
     uint64_t d0 = 0, d1 = 0, d2 = 0;
     if (k < len) {
       uint32_t x0 = c0[k];
@@ -395,6 +397,27 @@ void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb
     c = uint64_t{t >= B} + uint64_t{t >= 2 * B};
     r[k] = static_cast<limb>(t - c * B);
   }
+}
+
+}  // namespace
+
+void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
+                        const limb_radix &radix) {
+  size_t n = 1;
+  while (n < na + nb - 1) n <<= 1;
+  transform_product(a, na, b, nb, n, na + nb - 1, na + nb, r, radix);
+}
+
+void limbs_multiply_cyclic(const limb *a, size_t na, const limb *b, size_t nb, size_t n, limb *r) {
+  std::vector<limb> t(n + 4);
+  transform_product(a, na, b, nb, n, n, n + 4, t.data(), decimal_radix);
+  // B^n = 1: the limbs above go round to the bottom.
+  limb carry = limbs_add(t.data(), n, t.data() + n, 4, t.data(), decimal_radix);
+  if (carry) {
+    const limb one = 1;
+    limbs_add(t.data(), n, &one, 1, t.data(), decimal_radix);  // cannot carry again
+  }
+  std::copy(t.begin(), t.begin() + n, r);
 }
 
 }  // namespace number
