@@ -62,6 +62,13 @@ void bm_square(benchmark::State &state) {
     benchmark::DoNotOptimize(r.data());
   }
 }
+void bm_schoolbook_scalar(benchmark::State &state) {
+  vector_kernels = false;
+  product(state, [](const limb_vector &a, const limb_vector &b, limb *r) {
+    limbs_multiply_schoolbook(a.data(), a.size(), b.data(), b.size(), r, decimal_radix);
+  });
+  vector_kernels = true;
+}
 void bm_karatsuba(benchmark::State &state) {
   product(state, [](const limb_vector &a, const limb_vector &b, limb *r) {
     limbs_multiply_karatsuba(a.data(), b.data(), a.size(), r, decimal_radix);
@@ -152,6 +159,7 @@ BENCHMARK(bm_mpz_tdiv_q)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmar
 
 BENCHMARK(bm_multiply)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_schoolbook)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_schoolbook_scalar)->RangeMultiplier(2)->Range(32, 1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_karatsuba)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_karatsuba_threshold)->ArgsProduct({{2000, 5000, 10000, 30000}, {24, 32, 48, 64, 96, 128}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_square)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
@@ -159,9 +167,9 @@ BENCHMARK(bm_ntt)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicros
 BENCHMARK(bm_divide)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_long)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_newton)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_divide_newton_threshold)->ArgsProduct({{30000, 100000, 300000, 1000000}, {500, 1000, 2000, 4000, 8000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_newton_threshold)->ArgsProduct({{30000, 100000, 1000000}, {1000, 2000, 4000, 8000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_recursive)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_divide_recursive_threshold)->ArgsProduct({{1000, 3000, 10000}, {40, 60, 100, 150, 250}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_recursive_threshold)->ArgsProduct({{1000, 3000, 10000, 30000, 100000, 1000000}, {60, 150, 250}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_to_base16)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_pack)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 

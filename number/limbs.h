@@ -65,7 +65,7 @@ struct kernel_thresholds {
   size_t ntt = 1700;             // from here on: number-theoretic transform
   size_t karatsuba_square = 100; // the same for squares
   size_t ntt_square = 1700;
-  size_t newton = 4000;          // from here on: division by a Newton reciprocal
+  size_t newton = 8000;          // from here on: division by a Newton reciprocal
   size_t divide_recursive = 150; // from here on (quotient and divisor): recursive division
   size_t radix_split = 60;       // from here on: divide-and-conquer conversion
   size_t digits_multiply = 10;   // operand digits from which num_multiply uses limbs

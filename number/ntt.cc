@@ -372,20 +372,20 @@ void transform_product(const limb *a, size_t na, const limb *b, size_t nb, size_
   // d2[k-2] split into a limb and a high part, so that only a carry of 0 to 2
   // runs along.
   constexpr uint64_t B = decimal_limb_base, BB = B * B;
+  // x = x0 + p0 t1 + p0 p1 t2 with p0 and p0 p1 written in decimal limbs.
+  const uint64_t Q0 = f0.p % B, Q1 = f0.p / B;
   const uint64_t P0 = p0p1 % B, P1 = p0p1 / B % B, P2 = p0p1 / BB;
   uint64_t d1_prev = 0, d2_prev = 0, d2_prev2 = 0, h_prev = 0, c = 0;
   for (size_t k = 0; k < out; ++k) {
     uint64_t d0 = 0, d1 = 0, d2 = 0;
     if (k < len) {
       uint32_t x0 = c0[k];
-      uint32_t t1 = mont_mul(sub_mod(c1[k], x0 >= f1.p ? x0 - f1.p : x0, f1.p), inv_p0_mod_p1, f1);
-      uint64_t x01 = x0 + uint64_t{f0.p} * t1;
-      uint32_t x01_mod_p2 = add_mod(x0 % f2.p, mont_mul(t1, p0_mod_p2, f2), f2.p);
+      uint64_t t1 = mont_mul(sub_mod(c1[k], x0 >= f1.p ? x0 - f1.p : x0, f1.p), inv_p0_mod_p1, f1);
+      uint32_t x01_mod_p2 = add_mod(x0 % f2.p, mont_mul(static_cast<uint32_t>(t1), p0_mod_p2, f2), f2.p);
       uint64_t t2 = mont_mul(sub_mod(c2[k], x01_mod_p2, f2.p), inv_p0p1_mod_p2, f2);
-      uint64_t x2 = x01 / BB, rest = x01 - x2 * BB, x1 = rest / B;
-      d0 = rest - x1 * B + P0 * t2;
-      d1 = x1 + P1 * t2;
-      d2 = x2 + P2 * t2;
+      d0 = x0 + Q0 * t1 + P0 * t2;  // below 2^60
+      d1 = Q1 * t1 + P1 * t2;
+      d2 = P2 * t2;
     }
     uint64_t column = d0 + d1_prev + d2_prev2;  // below 2^61
     d2_prev2 = d2_prev;
