@@ -63,6 +63,7 @@ inline unsigned __int128 radix_divmod_wide(unsigned __int128 x, const limb_radix
 struct kernel_thresholds {
   size_t karatsuba = 100;        // below: schoolbook product
   size_t ntt = 1700;             // from here on: number-theoretic transform
+  size_t square_schoolbook = 24; // below: squares by the product kernel
   size_t karatsuba_square = 100; // the same for squares
   size_t ntt_square = 1700;
   size_t newton = 8000;          // from here on: division by a Newton reciprocal
@@ -82,7 +83,7 @@ extern bool vector_kernels;
 bool kernels_use_avx2();
 // The smallest values every algorithm is correct at.
 constexpr kernel_thresholds minimum_thresholds{
-    .karatsuba = 2, .ntt = 2, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .divide_recursive = 4, .radix_split = 2, .digits_multiply = 1,
+    .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .divide_recursive = 4, .radix_split = 2, .digits_multiply = 1,
     .digits_short = 1, .digits_divide = 1, .digits_out = 1};
 
 // --- Packing between byte digits and decimal limbs ---------------------------

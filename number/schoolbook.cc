@@ -105,6 +105,37 @@ __attribute__((target("avx2"), always_inline)) inline void rows4_avx2(const uint
   }
 }
 
+// x[i .. i + 4) zero-extended to 64 bits, as zero where i + lane is
+// outside [0, L) (masked lanes are not read).
+__attribute__((target("avx2"), always_inline)) inline __m256i load_limbs(const limb *x, ptrdiff_t i, ptrdiff_t L) {
+  if (i >= 0 && i + 4 <= L) return _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i)));
+  __m128i pos = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(i)), _mm_setr_epi32(0, 1, 2, 3));
+  __m128i mask = _mm_and_si128(_mm_cmpgt_epi32(pos, _mm_set1_epi32(-1)), _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<int>(L)), pos));
+  return _mm256_cvtepu32_epi64(_mm_maskload_epi32(reinterpret_cast<const int *>(x) + i, mask));
+}
+
+// acc[t] += sum over r < 4 of x[t - r] y[r] for t in [0, L + 3), x read as
+// limbs straight from the operand (zero outside [0, L)).
+__attribute__((target("avx2"), always_inline)) inline void rows4_limbs_avx2(const limb *x, size_t L, const uint64_t *y, uint64_t *acc) {
+  __m256i y0 = _mm256_set1_epi64x(static_cast<int64_t>(y[0])), y1 = _mm256_set1_epi64x(static_cast<int64_t>(y[1]));
+  __m256i y2 = _mm256_set1_epi64x(static_cast<int64_t>(y[2])), y3 = _mm256_set1_epi64x(static_cast<int64_t>(y[3]));
+  const ptrdiff_t l = static_cast<ptrdiff_t>(L);
+  for (ptrdiff_t t = 0; t < l + 3; t += 4) {
+    __m256i v0, v1, v2, v3;
+    if (t >= 3 && t + 4 <= l) {
+      v0 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t)));
+      v1 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t - 1)));
+      v2 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t - 2)));
+      v3 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t - 3)));
+    } else {
+      v0 = load_limbs(x, t, l), v1 = load_limbs(x, t - 1, l), v2 = load_limbs(x, t - 2, l), v3 = load_limbs(x, t - 3, l);
+    }
+    __m256i s = _mm256_add_epi64(_mm256_mul_epu32(v0, y0), _mm256_mul_epu32(v1, y1));
+    s = _mm256_add_epi64(s, _mm256_add_epi64(_mm256_mul_epu32(v2, y2), _mm256_mul_epu32(v3, y3)));
+    store4(acc + t, _mm256_add_epi64(load4(acc + t), s));
+  }
+}
+
 // [c, h0, h1, h2] from h and the previous vector's carry c (in lane 0).
 __attribute__((target("avx2"))) inline __m256i shift_in(__m256i h, __m256i c) {
   return _mm256_blend_epi32(_mm256_permute4x64_epi64(h, 0x90), c, 0x03);
@@ -230,12 +261,14 @@ __attribute__((target("avx2"))) void finish_avx2(uint64_t *acc, size_t n, limb *
 }
 
 __attribute__((target("avx2"))) void schoolbook_avx2(const limb *a, size_t na, const limb *b, size_t nb, limb *r) {
-  words x(pad_left + na + pad_right, false), acc(na + nb + 16, false);
+  words acc(na + nb + 16, false), x(na <= 32 ? 0 : pad_left + na + pad_right, false);
   zero_words_avx2(acc.p, na + nb + 16);
-  zero_words_avx2(x.p, pad_left);
-  zero_words_avx2(x.p + pad_left + na, pad_right);
   uint64_t *xa = x.p + pad_left;
-  for (size_t i = 0; i < na; ++i) xa[i] = a[i];
+  if (na > 32) {  // the operand widened to 64 bits once, for plain loads
+    zero_words_avx2(x.p, pad_left);
+    zero_words_avx2(xa + na, pad_right);
+    for (size_t i = 0; i < na; ++i) xa[i] = a[i];
+  }
   size_t since_fold = 0;
   for (size_t j = 0; j < nb; j += 4) {
     uint64_t y[4] = {b[j], j + 1 < nb ? b[j + 1] : 0, j + 2 < nb ? b[j + 2] : 0, j + 3 < nb ? b[j + 3] : 0};
@@ -243,22 +276,19 @@ __attribute__((target("avx2"))) void schoolbook_avx2(const limb *a, size_t na, c
       fold_avx2(acc.p, j - rows_per_fold, j - rows_per_fold + round4(na + 3 + rows_per_fold));
       since_fold = 0;
     }
-    rows4_avx2(xa, na, y, acc.p + j);
+    if (na <= 32) rows4_limbs_avx2(a, na, y, acc.p + j);  // no copy to wait for
+    else rows4_avx2(xa, na, y, acc.p + j);
     since_fold += 4;
   }
   finish_avx2(acc.p, na + nb, r);
 }
 
 __attribute__((target("avx2"))) void square_avx2(const limb *a, size_t n, limb *r) {
-  words x(pad_left + n + pad_right, false), acc(2 * n + 16, false);
+  words acc(2 * n + 16, false);
   zero_words_avx2(acc.p, 2 * n + 16);
-  zero_words_avx2(x.p, pad_left);
-  zero_words_avx2(x.p + pad_left + n, pad_right);
-  uint64_t *xa = x.p + pad_left;
-  for (size_t i = 0; i < n; ++i) xa[i] = a[i];
   size_t since_fold = 0;
   for (size_t j = 0; j < n; j += 4) {
-    const uint64_t *y = xa + j;
+    const uint64_t y[4] = {a[j], j + 1 < n ? a[j + 1] : 0, j + 2 < n ? a[j + 2] : 0, j + 3 < n ? a[j + 3] : 0};
     if (since_fold == rows_per_fold) {
       size_t lo = 2 * (j - rows_per_fold);
       fold_avx2(acc.p, lo, lo + round4(j + n + 3 - lo));
@@ -270,12 +300,12 @@ __attribute__((target("avx2"))) void square_avx2(const limb *a, size_t n, limb *
     c[3] += y[0] * y[3] + y[1] * y[2];
     c[4] += y[1] * y[3];
     c[5] += y[2] * y[3];
-    if (j + 4 < n) rows4_avx2(xa + j + 4, n - j - 4, y, acc.p + 2 * j + 4);
+    if (j + 4 < n) rows4_limbs_avx2(a + j + 4, n - j - 4, y, acc.p + 2 * j + 4);
     since_fold += 4;
   }
   fold_avx2(acc.p, 0, round4(2 * n));
   for (size_t i = 0; i < n; ++i) {
-    acc.p[2 * i] = 2 * acc.p[2 * i] + xa[i] * xa[i];
+    acc.p[2 * i] = 2 * acc.p[2 * i] + uint64_t{a[i]} * a[i];
     acc.p[2 * i + 1] *= 2;
   }
   finish_avx2(acc.p, 2 * n, r);
