@@ -110,6 +110,22 @@ void bm_divide_recursive_threshold(benchmark::State &state) {
   thresholds = saved;
 }
 
+// Linear kernels: times and by a limb-sized number.
+void bm_mul_small(benchmark::State &state) {
+  limb_vector a = random_limbs(state.range(0), 6), r(a.size());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(limbs_mul_small(a.data(), a.size(), 123456789, 0, r.data(), decimal_radix));
+    benchmark::DoNotOptimize(r.data());
+  }
+}
+void bm_div_small(benchmark::State &state) {
+  limb_vector a = random_limbs(state.range(0), 6), r(a.size());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(limbs_div_small(a.data(), a.size(), 123456789, r.data(), decimal_radix));
+    benchmark::DoNotOptimize(r.data());
+  }
+}
+
 void bm_to_base16(benchmark::State &state) {
   std::vector<unsigned char> digits(state.range(0));
   std::mt19937_64 rng(5);
@@ -153,6 +169,16 @@ void bm_mpz_tdiv_q(benchmark::State &state) {
   mpz_number u(2 * state.range(0), 3), v(state.range(0), 4), q;
   for (auto _ : state) mpz_tdiv_q(q.z, u.z, v.z);
 }
+void bm_mpz_mul_ui(benchmark::State &state) {
+  mpz_number a(state.range(0), 6), r;
+  for (auto _ : state) mpz_mul_ui(r.z, a.z, 123456789);
+}
+void bm_mpz_tdiv_q_ui(benchmark::State &state) {
+  mpz_number a(state.range(0), 6), r;
+  for (auto _ : state) mpz_tdiv_q_ui(r.z, a.z, 123456789);
+}
+BENCHMARK(bm_mpz_mul_ui)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_mpz_tdiv_q_ui)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_mpz_mul)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_mpz_tdiv_q)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 #endif
@@ -170,6 +196,8 @@ BENCHMARK(bm_divide_newton)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchm
 BENCHMARK(bm_divide_newton_threshold)->ArgsProduct({{30000, 100000, 1000000}, {1000, 2000, 4000, 8000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_recursive)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_recursive_threshold)->ArgsProduct({{1000, 3000, 10000, 30000, 100000, 1000000}, {60, 150, 250}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_mul_small)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_div_small)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_to_base16)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_pack)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 

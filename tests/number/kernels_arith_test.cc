@@ -154,9 +154,11 @@ TEST(kernels, add_and_subtract_carry_through_runs_on_both_paths) {
 }
 
 TEST(kernels, small_multiples_and_quotients) {
+  settings_guard guard;
   std::mt19937_64 rng(13);
-  for (int iter = 0; iter < 800; ++iter) {
-    uint32_t base = bases[iter % 5];
+  for (int iter = 0; iter < 1600; ++iter) {
+    vector_kernels = iter % 2 == 0;
+    uint32_t base = bases[(iter / 2) % 5];
     limb_radix radix = make_radix(base);
     size_t n = 1 + rng() % 60;
     limb_vector a = pattern(rng, n, base, static_cast<int>(rng() % 8));
