@@ -265,6 +265,34 @@ void forward_small_avx2(uint32_t *, size_t, const uint32_t *, const prime_field 
 void inverse_small_avx2(uint32_t *, size_t, const uint32_t *, const prime_field &) {}
 #endif
 
+#if defined(__x86_64__)
+// Garner's first two steps on eight coefficients at a time: c1 := t1 and
+// c2 := t2 (plain residues), c0 keeps x0.
+__attribute__((target("avx2"))) size_t garner_avx2(const uint32_t *c0, uint32_t *c1, uint32_t *c2, size_t len,
+                                                   uint32_t inv01, uint32_t p0m2, uint32_t inv012) {
+  const prime_field &f1 = fields[1], &f2 = fields[2];
+  const __m256i p1 = _mm256_set1_epi32(static_cast<int>(f1.p)), n1 = _mm256_set1_epi32(static_cast<int>(f1.neg_inv));
+  const __m256i p2 = _mm256_set1_epi32(static_cast<int>(f2.p)), n2 = _mm256_set1_epi32(static_cast<int>(f2.neg_inv));
+  const __m256i i01 = _mm256_set1_epi32(static_cast<int>(inv01)), m02 = _mm256_set1_epi32(static_cast<int>(p0m2));
+  const __m256i i012 = _mm256_set1_epi32(static_cast<int>(inv012));
+  size_t k = 0;
+  for (; k + lanes <= len; k += lanes) {
+    __m256i x0 = load8(c0 + k);
+    __m256i x0_1 = _mm256_min_epu32(x0, _mm256_sub_epi32(x0, p1));  // x0 < p0 < 2 p1
+    __m256i t1 = mont_mul8(sub8(load8(c1 + k), x0_1, p1), i01, p1, n1);
+    __m256i x0_2 = x0;  // x0 < p0 < 5 p2
+    for (int i = 0; i < 4; ++i) x0_2 = _mm256_min_epu32(x0_2, _mm256_sub_epi32(x0_2, p2));
+    __m256i x01_2 = add8(x0_2, mont_mul8(t1, m02, p2, n2), p2);
+    __m256i t2 = mont_mul8(sub8(load8(c2 + k), x01_2, p2), i012, p2, n2);
+    store8(c1 + k, t1);
+    store8(c2 + k, t2);
+  }
+  return k;
+}
+#else
+size_t garner_avx2(const uint32_t *, uint32_t *, uint32_t *, size_t, uint32_t, uint32_t, uint32_t) { return 0; }
+#endif
+
 // Natural order in, bit-reversed order out.
 void transform_forward(uint32_t *x, size_t n, const uint32_t *w, const prime_field &f) {
   bool vector = n >= 2 * lanes && use_avx2();
@@ -376,13 +404,21 @@ void transform_product(const limb *a, size_t na, const limb *b, size_t nb, size_
   const uint64_t Q0 = f0.p % B, Q1 = f0.p / B;
   const uint64_t P0 = p0p1 % B, P1 = p0p1 / B % B, P2 = p0p1 / BB;
   uint64_t d1_prev = 0, d2_prev = 0, d2_prev2 = 0, h_prev = 0, c = 0;
+  const size_t done = use_avx2() ? garner_avx2(c0.data(), c1.data(), c2.data(), len, inv_p0_mod_p1, p0_mod_p2,
+                                               inv_p0p1_mod_p2) : 0;
   for (size_t k = 0; k < out; ++k) {
     uint64_t d0 = 0, d1 = 0, d2 = 0;
     if (k < len) {
       uint32_t x0 = c0[k];
-      uint64_t t1 = mont_mul(sub_mod(c1[k], x0 >= f1.p ? x0 - f1.p : x0, f1.p), inv_p0_mod_p1, f1);
-      uint32_t x01_mod_p2 = add_mod(x0 % f2.p, mont_mul(static_cast<uint32_t>(t1), p0_mod_p2, f2), f2.p);
-      uint64_t t2 = mont_mul(sub_mod(c2[k], x01_mod_p2, f2.p), inv_p0p1_mod_p2, f2);
+      uint64_t t1, t2;
+      if (k < done) {
+        t1 = c1[k];
+        t2 = c2[k];
+      } else {
+        t1 = mont_mul(sub_mod(c1[k], x0 >= f1.p ? x0 - f1.p : x0, f1.p), inv_p0_mod_p1, f1);
+        uint32_t x01_mod_p2 = add_mod(x0 % f2.p, mont_mul(static_cast<uint32_t>(t1), p0_mod_p2, f2), f2.p);
+        t2 = mont_mul(sub_mod(c2[k], x01_mod_p2, f2.p), inv_p0p1_mod_p2, f2);
+      }
       d0 = x0 + Q0 * t1 + P0 * t2;  // below 2^60
       d1 = Q1 * t1 + P1 * t2;
       d2 = P2 * t2;
