@@ -93,11 +93,11 @@ void quotient(benchmark::State &state, void (*divide)(const limb *, size_t, cons
 void bm_divide(benchmark::State &state) { quotient(state, limbs_divide); }
 void bm_divide_long(benchmark::State &state) { quotient(state, limbs_divide_long); }
 void bm_divide_newton(benchmark::State &state) { quotient(state, limbs_divide_newton); }
-// Newton division with its threshold (where the reciprocal recursion stops)
-// at range(1) limbs.
+// Newton division with the reciprocal's recursion stopping at range(1)
+// limbs.
 void bm_divide_newton_threshold(benchmark::State &state) {
   kernel_thresholds saved = thresholds;
-  thresholds.newton = state.range(1);
+  thresholds.reciprocal = state.range(1);
   quotient(state, limbs_divide_newton);
   thresholds = saved;
 }

@@ -283,7 +283,7 @@ limb_vector reciprocal_by_division(const limb *a, size_t n) {
 // iteration from the reciprocal of the top half; each step doubles the
 // correct limbs and costs two products of the current size.
 limb_vector reciprocal(const limb *a, size_t n) {
-  if (n < std::max<size_t>(thresholds.newton, 3)) return reciprocal_by_division(a, n);
+  if (n < std::max<size_t>(thresholds.reciprocal, 3)) return reciprocal_by_division(a, n);
   size_t l = (n - 1) / 2, h = n - l;
   limb_vector xh = reciprocal(a + l, h);  // h + 1 limbs
   // t := base^(n+h) - a xh, positive once xh is small enough.

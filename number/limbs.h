@@ -66,7 +66,8 @@ struct kernel_thresholds {
   size_t square_schoolbook = 24; // below: squares by the product kernel
   size_t karatsuba_square = 100; // the same for squares
   size_t ntt_square = 1700;
-  size_t newton = 8000;          // from here on: division by a Newton reciprocal
+  size_t newton = 4000;          // from here on: division by a Newton reciprocal
+  size_t reciprocal = 1500;      // below: the reciprocal's Newton iteration starts by a division
   size_t divide_recursive = 150; // from here on (quotient and divisor): recursive division
   size_t radix_split = 60;       // from here on: divide-and-conquer conversion
   size_t digits_multiply = 10;   // operand digits from which num_multiply uses limbs
@@ -83,7 +84,7 @@ extern bool vector_kernels;
 bool kernels_use_avx2();
 // The smallest values every algorithm is correct at.
 constexpr kernel_thresholds minimum_thresholds{
-    .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .divide_recursive = 4, .radix_split = 2, .digits_multiply = 1,
+    .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .radix_split = 2, .digits_multiply = 1,
     .digits_short = 1, .digits_divide = 1, .digits_out = 1};
 
 // --- Packing between byte digits and decimal limbs ---------------------------

@@ -237,6 +237,7 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
       limbs_divide_long(u.data(), m, v.data(), n, q0.data(), nullptr);
       EXPECT_EQ(q0, q_want) << "long without remainder, path " << path;
       thresholds.newton = 3 + rng() % 6;
+      thresholds.reciprocal = 3 + rng() % 6;
       thresholds.karatsuba = 2 + rng() % 4;
       thresholds.ntt = rng() % 2 ? 4 : 1u << 30;
       limb_vector q2(m - n + 1), r2(n);
@@ -274,6 +275,7 @@ TEST(kernels, random_divisions_satisfy_the_identity) {
     expect_identity(u, v, q, r);
     limb_vector q2(m - n + 1), r2(n);
     thresholds.newton = 3 + rng() % 8;
+    thresholds.reciprocal = 3 + rng() % 8;
     limbs_divide(u.data(), m, v.data(), n, q2.data(), r2.data());
     EXPECT_EQ(q2, q);
     EXPECT_EQ(r2, r);
