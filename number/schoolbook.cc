@@ -136,6 +136,21 @@ __attribute__((target("avx2"), always_inline)) inline void rows4_limbs_avx2(cons
   }
 }
 
+// The same for limbs with four zeros before them and eight after.
+__attribute__((target("avx2"), always_inline)) inline void rows4_padded_avx2(const limb *x, size_t L, const uint64_t *y, uint64_t *acc) {
+  __m256i y0 = _mm256_set1_epi64x(static_cast<int64_t>(y[0])), y1 = _mm256_set1_epi64x(static_cast<int64_t>(y[1]));
+  __m256i y2 = _mm256_set1_epi64x(static_cast<int64_t>(y[2])), y3 = _mm256_set1_epi64x(static_cast<int64_t>(y[3]));
+  for (ptrdiff_t t = 0; t < static_cast<ptrdiff_t>(L) + 3; t += 4) {
+    __m256i v0 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t)));
+    __m256i v1 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t - 1)));
+    __m256i v2 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t - 2)));
+    __m256i v3 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t - 3)));
+    __m256i s = _mm256_add_epi64(_mm256_mul_epu32(v0, y0), _mm256_mul_epu32(v1, y1));
+    s = _mm256_add_epi64(s, _mm256_add_epi64(_mm256_mul_epu32(v2, y2), _mm256_mul_epu32(v3, y3)));
+    store4(acc + t, _mm256_add_epi64(load4(acc + t), s));
+  }
+}
+
 // [c, h0, h1, h2] from h and the previous vector's carry c (in lane 0).
 __attribute__((target("avx2"))) inline __m256i shift_in(__m256i h, __m256i c) {
   return _mm256_blend_epi32(_mm256_permute4x64_epi64(h, 0x90), c, 0x03);
@@ -261,6 +276,23 @@ __attribute__((target("avx2"))) void finish_avx2(uint64_t *acc, size_t n, limb *
 }
 
 __attribute__((target("avx2"))) void schoolbook_avx2(const limb *a, size_t na, const limb *b, size_t nb, limb *r) {
+  // A short operand copied between zero limbs, so that every load of four
+  // limbs is a plain one.
+  limb padded[4 + 32 + 8];
+  if (na > 8 && na <= 32) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(padded), _mm_setzero_si128());
+    size_t i = 0;
+    for (; i + 4 <= na; i += 4) {
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(padded + 4 + i), _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i)));
+    }
+    if (i < na) {  // the last few limbs, without reading past a
+      __m128i mask = _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<int>(na - i)), _mm_setr_epi32(0, 1, 2, 3));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(padded + 4 + i), _mm_maskload_epi32(reinterpret_cast<const int *>(a + i), mask));
+      i += 4;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(padded + 4 + i), _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(padded + 8 + i), _mm_setzero_si128());
+  }
   words acc(na + nb + 16, false), x(na <= 32 ? 0 : pad_left + na + pad_right, false);
   zero_words_avx2(acc.p, na + nb + 16);
   uint64_t *xa = x.p + pad_left;
@@ -276,7 +308,8 @@ __attribute__((target("avx2"))) void schoolbook_avx2(const limb *a, size_t na, c
       fold_avx2(acc.p, j - rows_per_fold, j - rows_per_fold + round4(na + 3 + rows_per_fold));
       since_fold = 0;
     }
-    if (na <= 32) rows4_limbs_avx2(a, na, y, acc.p + j);  // no copy to wait for
+    if (na <= 8) rows4_limbs_avx2(a, na, y, acc.p + j);  // nothing stored to wait for
+    else if (na <= 32) rows4_padded_avx2(padded + 4, na, y, acc.p + j);
     else rows4_avx2(xa, na, y, acc.p + j);
     since_fold += 4;
   }
