@@ -94,7 +94,7 @@ void carry_signed(int64_t *x, size_t n) {
 
 #if defined(__x86_64__)
 // The same, four limbs at a time; writes (unchanged) up to w[n + 3].
-__attribute__((target("avx2"))) void submul_avx2(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
+__attribute__((target("avx2"))) inline void submul_avx2(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
   __m256i a = _mm256_set1_epi64x(q1), c = _mm256_set1_epi64x(q2);
   for (size_t i = 0; i <= n; i += 4) {
     __m256i *p = reinterpret_cast<__m256i *>(w + i);
@@ -110,7 +110,7 @@ __attribute__((target("avx2"))) inline __m256i high_signed(__m256i x) {
   return _mm256_blend_epi32(_mm256_srli_epi64(x, 32), _mm256_srai_epi32(x, 31), 0xaa);
 }
 
-__attribute__((target("avx2"))) void normalize_avx2(int64_t *w, size_t lo, size_t hi) {
+__attribute__((target("avx2"))) inline void normalize_avx2(int64_t *w, size_t lo, size_t hi) {
   const __m256i c = _mm256_set1_epi64x(1266874889), bv = _mm256_set1_epi64x(base);
   __m256i carry = _mm256_setzero_si256();
   size_t k = lo;
@@ -128,7 +128,7 @@ __attribute__((target("avx2"))) void normalize_avx2(int64_t *w, size_t lo, size_
   normalize_scalar(w, k, hi, _mm_cvtsi128_si64(_mm256_castsi256_si128(carry)));
 }
 #else
-void submul_avx2(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) { submul_scalar(w, v, n, q1, q2); }
+inline void submul_avx2(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) { submul_scalar(w, v, n, q1, q2); }
 void normalize_avx2(int64_t *w, size_t lo, size_t hi) { normalize_scalar(w, lo, hi, 0); }
 #endif
 
@@ -147,8 +147,9 @@ struct signed_words {
   }
 };
 
-void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
-  const bool vector = kernels_use_avx2();
+template <bool vector>
+__attribute__((always_inline)) inline void lazy_divide_body(const limb *u, size_t m, const limb *v, size_t n, limb *q,
+                                                            limb *rem) {
   const size_t k = m - n + 1;
   signed_words buffer((m + 12) + (k + 1) + (n + 12));
   int64_t *w = buffer.p + 8, *qd = w + m + 4, *vx = qd + k + 1 + 8;  // w and vx with 8 zeros below
@@ -172,7 +173,7 @@ void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb
     return static_cast<int64_t>(double(x21) * inv_top + low);
   };
   auto subtract = [&](int64_t *at, int64_t q1, int64_t q2) {
-    if (vector) submul_avx2(at, vx, n, q1, q2);
+    if constexpr (vector) submul_avx2(at, vx, n, q1, q2);
     else submul_scalar(at, vx, n, q1, q2);
   };
   const int64_t v1 = vx[int64_t(n) - 1], v2 = vx[int64_t(n) - 2], v3 = vx[int64_t(n) - 3], v4 = vx[int64_t(n) - 4],
@@ -184,7 +185,7 @@ void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb
   size_t since = 0, low = m;  // rows since the last normalization; lowest limb they touched
   auto make_room = [&](size_t rows) {
     if (since + rows <= steps_per_normalization) return;
-    if (vector) normalize_avx2(w, low, top);
+    if constexpr (vector) normalize_avx2(w, low, top);
     else normalize_scalar(w, low, top, 0);
     since = 0;
     c0 = w[top], c1 = w[top - 1], c2 = w[top - 2], c3 = w[int64_t(top) - 3], c4 = w[int64_t(top) - 4];
@@ -267,6 +268,20 @@ void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb
     c = int64_t{t >= b} + int64_t{t >= 2 * b} - int64_t{t < 0} - int64_t{t < -b};
     q[i] = static_cast<limb>(t - c * b);
   }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void lazy_divide_avx2(const limb *u, size_t m, const limb *v, size_t n, limb *q,
+                                                      limb *rem) {
+  lazy_divide_body<true>(u, m, v, n, q, rem);
+}
+#endif
+
+void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+#if defined(__x86_64__)
+  if (kernels_use_avx2()) return lazy_divide_avx2(u, m, v, n, q, rem);
+#endif
+  lazy_divide_body<false>(u, m, v, n, q, rem);
 }
 
 // floor((base^(2n) - 1) / a) for a normalized a of n limbs: n + 1 limbs, the
