@@ -289,7 +289,9 @@ void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb
 limb_vector reciprocal_by_division(const limb *a, size_t n) {
   limb_vector all_nines(2 * n, decimal_limb_base - 1);
   limb_vector x(n + 1);
-  limbs_divide(all_nines.data(), 2 * n, a, n, x.data(), nullptr);  // below the Newton threshold
+  // (never Newton's division again, whatever the thresholds)
+  if (n >= std::max<size_t>(thresholds.divide_recursive, 4)) limbs_divide_recursive(all_nines.data(), 2 * n, a, n, x.data(), nullptr);
+  else limbs_divide_long(all_nines.data(), 2 * n, a, n, x.data(), nullptr);
   return x;
 }
 
