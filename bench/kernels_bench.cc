@@ -1,6 +1,8 @@
 // Microbenchmarks of the limb kernels at 10 to 10^6 decimal digits: each
-// product algorithm on its own (to place the thresholds) and as dispatched,
-// the two divisions, and conversion to base 16.
+// product and division algorithm on its own and with its threshold varied
+// (to place the thresholds), as dispatched, the linear kernels, conversion
+// to base 16, and (when GMP is installed) mpz on the same operands in the
+// same run. Compare side by side on one core: taskset -c N kernels_bench.
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,8 @@
-// Exact division of decimal limbs: long division for short quotients and
-// divisors, and for the rest a Newton reciprocal whose quotient estimate is
-// then corrected against the exact remainder, so the result never depends on
-// how close the estimate came.
+// Exact division of decimal limbs: long division with deferred carries for
+// short quotients and divisors (its cost is their product), recursive
+// division (Burnikel and Ziegler) above, and for the largest a Newton
+// reciprocal whose quotient estimate is then corrected against the exact
+// remainder, so the result never depends on how close the estimate came.
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
-// Limb packing, limb addition and subtraction, small multiples and
-// quotients, and the product algorithms below the transform: schoolbook and
-// Karatsuba, with the dispatcher that picks one by size.
+// Limb packing, limb addition and subtraction (AVX2 and scalar), small
+// multiples and quotients, Karatsuba products and squares on one scratch
+// buffer, and the dispatchers that pick an algorithm by size (the
+// schoolbook kernels are in schoolbook.cc, the transform in ntt.cc).
 
 #include "number/limbs.h"
 
