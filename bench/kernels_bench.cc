@@ -1,6 +1,8 @@
 // Microbenchmarks of the limb kernels at 10 to 10^6 decimal digits: each
-// product algorithm on its own (to place the thresholds) and as dispatched,
-// the two divisions, and conversion to base 16.
+// product and division algorithm on its own and with its threshold varied
+// (to place the thresholds), as dispatched, the linear kernels, conversion
+// to base 16, and (when GMP is installed) mpz on the same operands in the
+// same run. Compare side by side on one core: taskset -c N kernels_bench.
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +64,13 @@ void bm_square(benchmark::State &state) {
     benchmark::DoNotOptimize(r.data());
   }
 }
+void bm_schoolbook_scalar(benchmark::State &state) {
+  vector_kernels = false;
+  product(state, [](const limb_vector &a, const limb_vector &b, limb *r) {
+    limbs_multiply_schoolbook(a.data(), a.size(), b.data(), b.size(), r, decimal_radix);
+  });
+  vector_kernels = true;
+}
 void bm_karatsuba(benchmark::State &state) {
   product(state, [](const limb_vector &a, const limb_vector &b, limb *r) {
     limbs_multiply_karatsuba(a.data(), b.data(), a.size(), r, decimal_radix);
@@ -86,6 +95,38 @@ void quotient(benchmark::State &state, void (*divide)(const limb *, size_t, cons
 void bm_divide(benchmark::State &state) { quotient(state, limbs_divide); }
 void bm_divide_long(benchmark::State &state) { quotient(state, limbs_divide_long); }
 void bm_divide_newton(benchmark::State &state) { quotient(state, limbs_divide_newton); }
+// Newton division with the reciprocal's recursion stopping at range(1)
+// limbs.
+void bm_divide_newton_threshold(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.reciprocal = state.range(1);
+  quotient(state, limbs_divide_newton);
+  thresholds = saved;
+}
+void bm_divide_recursive(benchmark::State &state) { quotient(state, limbs_divide_recursive); }
+// Recursive division with its long-division threshold at range(1) limbs.
+void bm_divide_recursive_threshold(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.divide_recursive = state.range(1);
+  quotient(state, limbs_divide_recursive);
+  thresholds = saved;
+}
+
+// Linear kernels: times and by a limb-sized number.
+void bm_mul_small(benchmark::State &state) {
+  limb_vector a = random_limbs(state.range(0), 6), r(a.size());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(limbs_mul_small(a.data(), a.size(), 123456789, 0, r.data(), decimal_radix));
+    benchmark::DoNotOptimize(r.data());
+  }
+}
+void bm_div_small(benchmark::State &state) {
+  limb_vector a = random_limbs(state.range(0), 6), r(a.size());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(limbs_div_small(a.data(), a.size(), 123456789, r.data(), decimal_radix));
+    benchmark::DoNotOptimize(r.data());
+  }
+}
 
 void bm_to_base16(benchmark::State &state) {
   std::vector<unsigned char> digits(state.range(0));
@@ -131,19 +172,35 @@ void bm_mpz_tdiv_q(benchmark::State &state) {
   mpz_number u(2 * state.range(0), 3), v(state.range(0), 4), q;
   for (auto _ : state) mpz_tdiv_q(q.z, u.z, v.z);
 }
+void bm_mpz_mul_ui(benchmark::State &state) {
+  mpz_number a(state.range(0), 6), r;
+  for (auto _ : state) mpz_mul_ui(r.z, a.z, 123456789);
+}
+void bm_mpz_tdiv_q_ui(benchmark::State &state) {
+  mpz_number a(state.range(0), 6), r;
+  for (auto _ : state) mpz_tdiv_q_ui(r.z, a.z, 123456789);
+}
+BENCHMARK(bm_mpz_mul_ui)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_mpz_tdiv_q_ui)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_mpz_mul)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_mpz_tdiv_q)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 #endif
 
 BENCHMARK(bm_multiply)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_schoolbook)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_schoolbook_scalar)->RangeMultiplier(2)->Range(32, 1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_karatsuba)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_karatsuba_threshold)->ArgsProduct({{2000, 5000, 10000, 30000}, {24, 32, 48, 64, 96, 128}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_square)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_ntt)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_long)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_divide_newton)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_newton)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_newton_threshold)->ArgsProduct({{30000, 100000, 1000000}, {1000, 2000, 4000, 8000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_recursive)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_recursive_threshold)->ArgsProduct({{1000, 3000, 10000, 30000, 100000, 1000000}, {60, 150, 250}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_mul_small)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_div_small)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_to_base16)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_pack)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,8 @@
-// Exact division of decimal limbs: long division for short quotients and
-// divisors, and for the rest a Newton reciprocal whose quotient estimate is
-// then corrected against the exact remainder, so the result never depends on
-// how close the estimate came.
+// Exact division of decimal limbs: long division with deferred carries for
+// short quotients and divisors (its cost is their product), recursive
+// division (Burnikel and Ziegler) above, and for the largest a Newton
+// reciprocal whose quotient estimate is then corrected against the exact
+// remainder, so the result never depends on how close the estimate came.
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +95,7 @@ void carry_signed(int64_t *x, size_t n) {
 
 #if defined(__x86_64__)
 // The same, four limbs at a time; writes (unchanged) up to w[n + 3].
-__attribute__((target("avx2"))) void submul_avx2(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
+__attribute__((target("avx2"))) inline void submul_avx2(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
   __m256i a = _mm256_set1_epi64x(q1), c = _mm256_set1_epi64x(q2);
   for (size_t i = 0; i <= n; i += 4) {
     __m256i *p = reinterpret_cast<__m256i *>(w + i);
@@ -110,7 +111,7 @@ __attribute__((target("avx2"))) inline __m256i high_signed(__m256i x) {
   return _mm256_blend_epi32(_mm256_srli_epi64(x, 32), _mm256_srai_epi32(x, 31), 0xaa);
 }
 
-__attribute__((target("avx2"))) void normalize_avx2(int64_t *w, size_t lo, size_t hi) {
+__attribute__((target("avx2"))) inline void normalize_avx2(int64_t *w, size_t lo, size_t hi) {
   const __m256i c = _mm256_set1_epi64x(1266874889), bv = _mm256_set1_epi64x(base);
   __m256i carry = _mm256_setzero_si256();
   size_t k = lo;
@@ -128,7 +129,7 @@ __attribute__((target("avx2"))) void normalize_avx2(int64_t *w, size_t lo, size_
   normalize_scalar(w, k, hi, _mm_cvtsi128_si64(_mm256_castsi256_si128(carry)));
 }
 #else
-void submul_avx2(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) { submul_scalar(w, v, n, q1, q2); }
+inline void submul_avx2(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) { submul_scalar(w, v, n, q1, q2); }
 void normalize_avx2(int64_t *w, size_t lo, size_t hi) { normalize_scalar(w, lo, hi, 0); }
 #endif
 
@@ -147,8 +148,9 @@ struct signed_words {
   }
 };
 
-void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
-  const bool vector = kernels_use_avx2();
+template <bool vector>
+__attribute__((always_inline)) inline void lazy_divide_body(const limb *u, size_t m, const limb *v, size_t n, limb *q,
+                                                            limb *rem) {
   const size_t k = m - n + 1;
   signed_words buffer((m + 12) + (k + 1) + (n + 12));
   int64_t *w = buffer.p + 8, *qd = w + m + 4, *vx = qd + k + 1 + 8;  // w and vx with 8 zeros below
@@ -172,7 +174,7 @@ void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb
     return static_cast<int64_t>(double(x21) * inv_top + low);
   };
   auto subtract = [&](int64_t *at, int64_t q1, int64_t q2) {
-    if (vector) submul_avx2(at, vx, n, q1, q2);
+    if constexpr (vector) submul_avx2(at, vx, n, q1, q2);
     else submul_scalar(at, vx, n, q1, q2);
   };
   const int64_t v1 = vx[int64_t(n) - 1], v2 = vx[int64_t(n) - 2], v3 = vx[int64_t(n) - 3], v4 = vx[int64_t(n) - 4],
@@ -184,7 +186,7 @@ void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb
   size_t since = 0, low = m;  // rows since the last normalization; lowest limb they touched
   auto make_room = [&](size_t rows) {
     if (since + rows <= steps_per_normalization) return;
-    if (vector) normalize_avx2(w, low, top);
+    if constexpr (vector) normalize_avx2(w, low, top);
     else normalize_scalar(w, low, top, 0);
     since = 0;
     c0 = w[top], c1 = w[top - 1], c2 = w[top - 2], c3 = w[int64_t(top) - 3], c4 = w[int64_t(top) - 4];
@@ -269,12 +271,28 @@ void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb
   }
 }
 
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void lazy_divide_avx2(const limb *u, size_t m, const limb *v, size_t n, limb *q,
+                                                      limb *rem) {
+  lazy_divide_body<true>(u, m, v, n, q, rem);
+}
+#endif
+
+void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+#if defined(__x86_64__)
+  if (kernels_use_avx2()) return lazy_divide_avx2(u, m, v, n, q, rem);
+#endif
+  lazy_divide_body<false>(u, m, v, n, q, rem);
+}
+
 // floor((base^(2n) - 1) / a) for a normalized a of n limbs: n + 1 limbs, the
 // reciprocal the Newton iteration starts from.
 limb_vector reciprocal_by_division(const limb *a, size_t n) {
   limb_vector all_nines(2 * n, decimal_limb_base - 1);
   limb_vector x(n + 1);
-  limbs_divide_long(all_nines.data(), 2 * n, a, n, x.data(), nullptr);
+  // (never Newton's division again, whatever the thresholds)
+  if (n >= std::max<size_t>(thresholds.divide_recursive, 4)) limbs_divide_recursive(all_nines.data(), 2 * n, a, n, x.data(), nullptr);
+  else limbs_divide_long(all_nines.data(), 2 * n, a, n, x.data(), nullptr);
   return x;
 }
 
@@ -283,19 +301,52 @@ limb_vector reciprocal_by_division(const limb *a, size_t n) {
 // iteration from the reciprocal of the top half; each step doubles the
 // correct limbs and costs two products of the current size.
 limb_vector reciprocal(const limb *a, size_t n) {
-  if (n < std::max<size_t>(thresholds.newton, 3)) return reciprocal_by_division(a, n);
+  if (n < std::max<size_t>(thresholds.reciprocal, 3)) return reciprocal_by_division(a, n);
   size_t l = (n - 1) / 2, h = n - l;
   limb_vector xh = reciprocal(a + l, h);  // h + 1 limbs
+  // t := base^(n+h) - a xh, positive once xh is small enough.
   limb_vector t(n + h + 1);
-  limbs_multiply(a, n, xh.data(), xh.size(), t.data(), decimal_radix);
-  while (t[n + h] != 0) {  // a xh >= base^(n+h): the half reciprocal is too large
-    decrement(&xh);
-    limbs_sub(t.data(), t.size(), a, n, t.data(), decimal_radix);
+  if (n >= std::max<size_t>(thresholds.ntt, 8)) {
+    // |a xh - base^(n+h)| < base^(n+1): the cyclic product of length L > n + 1
+    // holds it.
+    size_t L = 8;
+    while (L < n + 2) L <<= 1;
+    limb_vector d(L);
+    limbs_multiply_cyclic(a, n, xh.data(), xh.size(), L, d.data());
+    const limb one = 1;
+    size_t at = (n + h) % L;  // base^(n+h) mod (base^L - 1)
+    if (limbs_sub(d.data() + at, L - at, &one, 1, d.data() + at, decimal_radix)) {
+      limbs_sub(d.data(), L, &one, 1, d.data(), decimal_radix);  // d + base^L - (base^L - 1)
+    }
+    if (d[L - 1] < decimal_limb_base / 2) {  // a xh >= base^(n+h): d = a xh - base^(n+h)
+      limbs_trim(&d);
+      do {
+        decrement(&xh);
+        if (limbs_compare(d.data(), d.size(), a, n) < 0) {  // now negative: t = a - d
+          std::fill(t.begin(), t.end(), 0);
+          std::copy(a, a + n, t.begin());
+          limbs_sub(t.data(), n, d.data(), d.size(), t.data(), decimal_radix);
+          break;
+        }
+        limbs_sub(d.data(), d.size(), a, n, d.data(), decimal_radix);
+        limbs_trim(&d);
+      } while (true);
+    } else {
+      for (limb &x : d) x = decimal_limb_base - 1 - x;  // (base^L - 1) - d
+      std::fill(t.begin(), t.end(), 0);
+      std::copy(d.begin(), d.begin() + std::min(d.size(), t.size()), t.begin());
+    }
+    t.pop_back();
+  } else {
+    limbs_multiply(a, n, xh.data(), xh.size(), t.data(), decimal_radix);
+    while (t[n + h] != 0) {  // a xh >= base^(n+h): the half reciprocal is too large
+      decrement(&xh);
+      limbs_sub(t.data(), t.size(), a, n, t.data(), decimal_radix);
+    }
+    t.pop_back();
+    limb_vector zero(n + h, 0);
+    limbs_sub(zero.data(), n + h, t.data(), n + h, t.data(), decimal_radix);
   }
-  t.pop_back();
-  // t := base^(n+h) - t, then keep its part above base^l.
-  limb_vector zero(n + h, 0);
-  limbs_sub(zero.data(), n + h, t.data(), n + h, t.data(), decimal_radix);
   limb_vector tm(t.begin() + l, t.end());
   limbs_trim(&tm);
   limb_vector u = limbs_product(tm, xh, decimal_radix);
@@ -323,8 +374,65 @@ limb_vector estimate_quotient(const limb_vector &u, const limb_vector &v, const 
 
 // The estimate q of floor(u / v), made exact: q v is brought to at most u
 // and the remainder below v.
+// x mod (B^L - 1), L limbs.
+limb_vector fold_cyclic(const limb *x, size_t n, size_t L) {
+  limb_vector r(L, 0);
+  for (size_t off = 0; off < n; off += L) {
+    limb carry = limbs_add(r.data(), L, x + off, std::min(L, n - off), r.data(), decimal_radix);
+    while (carry) carry = limbs_add(r.data(), L, &carry, 1, r.data(), decimal_radix);  // B^L = 1
+  }
+  return r;
+}
+
+// The same for a divisor long enough for the transform: u - q v is small
+// (a few v at most, either sign), so it follows from q v modulo B^L - 1 for
+// L above v's length, a cyclic product of half the length of the full one.
+void correct_quotient_cyclic(const limb *u, size_t m, const limb *v, size_t n, limb_vector *q,
+                             limb_vector *rem) {
+  size_t L = 8;
+  while (L < n + 2) L <<= 1;
+  limb_vector d = fold_cyclic(u, m, L), p(L, 0);
+  if (!q->empty()) {
+    limb_vector qf = q->size() > L ? fold_cyclic(q->data(), q->size(), L) : *q;
+    limbs_multiply_cyclic(qf.data(), qf.size(), v, n, L, p.data());
+  }
+  if (limbs_sub(d.data(), L, p.data(), L, d.data(), decimal_radix)) {  // d + B^L: subtract B^L - 1
+    const limb one = 1;
+    limbs_sub(d.data(), L, &one, 1, d.data(), decimal_radix);
+  }
+  bool negative = d[L - 1] >= decimal_limb_base / 2;  // the residue of a negative remainder
+  if (negative) {
+    for (limb &x : d) x = decimal_limb_base - 1 - x;  // its magnitude: (B^L - 1) - d
+  }
+  limbs_trim(&d);
+  while (negative) {
+    decrement(q);
+    if (limbs_compare(d.data(), d.size(), v, n) <= 0) {
+      limb_vector t(v, v + n);
+      limbs_sub(t.data(), n, d.data(), d.size(), t.data(), decimal_radix);
+      d = t;
+      negative = false;
+    } else {
+      limbs_sub(d.data(), d.size(), v, n, d.data(), decimal_radix);
+    }
+    limbs_trim(&d);
+  }
+  while (limbs_compare(d.data(), d.size(), v, n) >= 0) {
+    if (q->empty()) q->push_back(0);
+    increment(q);
+    limbs_sub(d.data(), d.size(), v, n, d.data(), decimal_radix);
+    limbs_trim(&d);
+  }
+  d.resize(std::max(d.size(), n), 0);
+  *rem = d;
+}
+
 void correct_quotient(const limb *u, size_t m, const limb *v, size_t n, limb_vector *q,
                       limb_vector *rem) {
+  if (n >= std::max<size_t>(thresholds.ntt, 8)) {
+    correct_quotient_cyclic(u, m, v, n, q, rem);
+    return;
+  }
   limb_vector p(q->size() + n, 0);
   if (!q->empty()) limbs_multiply(q->data(), q->size(), v, n, p.data(), decimal_radix);
   while (limbs_compare(p.data(), p.size(), u, m) > 0) {

@@ -1,6 +1,7 @@
-// Limb packing, limb addition and subtraction, small multiples and
-// quotients, and the product algorithms below the transform: schoolbook and
-// Karatsuba, with the dispatcher that picks one by size.
+// Limb packing, limb addition and subtraction (AVX2 and scalar), small
+// multiples and quotients, Karatsuba products and squares on one scratch
+// buffer, and the dispatchers that pick an algorithm by size (the
+// schoolbook kernels are in schoolbook.cc, the transform in ntt.cc).
 
 #include "number/limbs.h"
 
@@ -153,6 +154,50 @@ limb sub_avx2(const limb *, const limb *, size_t, limb *, limb, limb borrow, siz
 }
 #endif
 
+#if defined(__x86_64__)
+// Decimal a[0, n) * m + add, four limbs at a time: each product split
+// exactly into high and low parts (an estimate from the high word, then the
+// rest below 2^36 by a reciprocal), the low part plus the high part of the
+// limb below, and the carries of 0 or 1 found from the masks of the lanes
+// that make and pass one. Returns how many limbs it did; *high and *carry
+// are what the next limb gets.
+__attribute__((target("avx2"))) size_t mul_small_avx2(const limb *a, size_t n, limb m, limb *r, uint64_t *high,
+                                                      uint32_t *carry) {
+  const __m256i c = _mm256_set1_epi64x(1266874889), bv = _mm256_set1_epi64x(decimal_limb_base);
+  const __m256i top = _mm256_set1_epi64x(decimal_limb_base - 1), bits = _mm256_setr_epi64x(1, 2, 4, 8);
+  const __m256i pack = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6), mv = _mm256_set1_epi64x(m);
+  const __m256i recip = _mm256_set1_epi64x(144115189);  // ceil(2^48 / 1953125)
+  __m256i h_in = _mm256_set1_epi64x(static_cast<int64_t>(*high));
+  uint32_t cin = *carry;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m256i p = _mm256_mul_epu32(_mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i))), mv);
+    __m256i y = _mm256_srli_epi64(p, 32);
+    __m256i z = _mm256_srli_epi64(_mm256_mul_epu32(y, c), 32);
+    __m256i h = _mm256_add_epi64(_mm256_slli_epi64(y, 2), z);
+    __m256i l = _mm256_sub_epi64(p, _mm256_add_epi64(_mm256_slli_epi64(_mm256_mul_epu32(y, bv), 2), _mm256_mul_epu32(z, bv)));
+    __m256i q = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(l, 9), recip), 48);
+    h = _mm256_add_epi64(h, q);
+    l = _mm256_sub_epi64(l, _mm256_mul_epu32(q, bv));
+    __m256i s = _mm256_add_epi64(l, _mm256_blend_epi32(_mm256_permute4x64_epi64(h, 0x90), h_in, 0x03));
+    h_in = _mm256_permute4x64_epi64(h, 0xff);
+    uint32_t g = static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(s, top))));
+    uint32_t e = static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(s, top))));
+    uint32_t yy = ((g << 1) | cin) + e;
+    cin = yy >> 4;
+    __m256i mask = _mm256_and_si256(_mm256_set1_epi64x((yy ^ e) & 0xf), bits);
+    __m256i t = _mm256_sub_epi64(s, _mm256_cmpeq_epi64(mask, bits));
+    t = _mm256_sub_epi64(t, _mm256_and_si256(_mm256_cmpgt_epi64(t, top), bv));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(r + i), _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(t, pack)));
+  }
+  *high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(h_in)));
+  *carry = cin;
+  return i;
+}
+#else
+size_t mul_small_avx2(const limb *, size_t, limb, limb *, uint64_t *, uint32_t *) { return 0; }
+#endif
+
 }  // namespace
 
 // Branch-free over the common length, then a carry that usually stops at
@@ -202,7 +247,13 @@ limb limbs_mul_small(const limb *a, size_t n, limb m, limb add, limb *r, const l
   uint64_t high = add;
   limb c = 0;
   if (radix.base == decimal_limb_base) {
-    for (size_t i = 0; i < n; ++i) {
+    size_t start = 0;
+    if (n >= 8 && kernels_use_avx2()) {
+      uint32_t c32 = 0;
+      start = mul_small_avx2(a, n, m, r, &high, &c32);
+      c = c32;
+    }
+    for (size_t i = start; i < n; ++i) {
       uint64_t p = uint64_t{a[i]} * m, h = p / decimal_limb_base;
       uint64_t t = p - h * decimal_limb_base + high + c;  // below 2 base
       c = t >= decimal_limb_base;
@@ -364,7 +415,9 @@ void limbs_multiply(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
 }
 
 void limbs_square(const limb *a, size_t n, limb *r, const limb_radix &radix) {
-  if (n < std::max<size_t>(thresholds.karatsuba_square, 2)) {
+  if (n < thresholds.square_schoolbook) {  // the product kernel has less to set up
+    limbs_multiply_schoolbook(a, n, a, n, r, radix);
+  } else if (n < std::max<size_t>(thresholds.karatsuba_square, 2)) {
     limbs_square_schoolbook(a, n, r, radix);
   } else if (2 * n > ntt_max_length) {
     limbs_multiply(a, n, a, n - 1, r, radix);  // not a square to the dispatcher: pieces

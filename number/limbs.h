@@ -63,10 +63,12 @@ inline unsigned __int128 radix_divmod_wide(unsigned __int128 x, const limb_radix
 struct kernel_thresholds {
   size_t karatsuba = 100;        // below: schoolbook product
   size_t ntt = 1700;             // from here on: number-theoretic transform
+  size_t square_schoolbook = 24; // below: squares by the product kernel
   size_t karatsuba_square = 100; // the same for squares
   size_t ntt_square = 1700;
   size_t newton = 4000;          // from here on: division by a Newton reciprocal
-  size_t divide_recursive = 60;  // from here on (quotient and divisor): recursive division
+  size_t reciprocal = 1500;      // below: the reciprocal's Newton iteration starts by a division
+  size_t divide_recursive = 150; // from here on (quotient and divisor): recursive division
   size_t radix_split = 60;       // from here on: divide-and-conquer conversion
   size_t digits_multiply = 10;   // operand digits from which num_multiply uses limbs
   size_t digits_short = 24;      // digits of the long operand for a product by at most 9 digits
@@ -82,7 +84,7 @@ extern bool vector_kernels;
 bool kernels_use_avx2();
 // The smallest values every algorithm is correct at.
 constexpr kernel_thresholds minimum_thresholds{
-    .karatsuba = 2, .ntt = 2, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .divide_recursive = 4, .radix_split = 2, .digits_multiply = 1,
+    .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .radix_split = 2, .digits_multiply = 1,
     .digits_short = 1, .digits_divide = 1, .digits_out = 1};
 
 // --- Packing between byte digits and decimal limbs ---------------------------
@@ -154,6 +156,10 @@ void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb
 void limbs_square(const limb *a, size_t n, limb *r, const limb_radix &radix);
 void limbs_square_schoolbook(const limb *a, size_t n, limb *r, const limb_radix &radix);
 void limbs_square_karatsuba(const limb *a, size_t n, limb *r, const limb_radix &radix);
+
+// Decimal limbs: r[0..n) := a * b mod (B^n - 1) for a power of two n >= na,
+// nb (B^n - 1 itself may stand for zero).
+void limbs_multiply_cyclic(const limb *a, size_t na, const limb *b, size_t nb, size_t n, limb *r);
 
 // a * b as a trimmed vector.
 limb_vector limbs_product(const limb_vector &a, const limb_vector &b, const limb_radix &radix);

@@ -270,6 +270,34 @@ void forward_small_avx2(uint32_t *, size_t, const uint32_t *, const prime_field 
 void inverse_small_avx2(uint32_t *, size_t, const uint32_t *, const prime_field &) {}
 #endif
 
+#if defined(__x86_64__)
+// Garner's first two steps on eight coefficients at a time: c1 := t1 and
+// c2 := t2 (plain residues), c0 keeps x0.
+__attribute__((target("avx2"))) size_t garner_avx2(const uint32_t *c0, uint32_t *c1, uint32_t *c2, size_t len,
+                                                   uint32_t inv01, uint32_t p0m2, uint32_t inv012) {
+  const prime_field &f1 = fields[1], &f2 = fields[2];
+  const __m256i p1 = _mm256_set1_epi32(static_cast<int>(f1.p)), n1 = _mm256_set1_epi32(static_cast<int>(f1.neg_inv));
+  const __m256i p2 = _mm256_set1_epi32(static_cast<int>(f2.p)), n2 = _mm256_set1_epi32(static_cast<int>(f2.neg_inv));
+  const __m256i i01 = _mm256_set1_epi32(static_cast<int>(inv01)), m02 = _mm256_set1_epi32(static_cast<int>(p0m2));
+  const __m256i i012 = _mm256_set1_epi32(static_cast<int>(inv012));
+  size_t k = 0;
+  for (; k + lanes <= len; k += lanes) {
+    __m256i x0 = load8(c0 + k);
+    __m256i x0_1 = _mm256_min_epu32(x0, _mm256_sub_epi32(x0, p1));  // x0 < p0 < 2 p1
+    __m256i t1 = mont_mul8(sub8(load8(c1 + k), x0_1, p1), i01, p1, n1);
+    __m256i x0_2 = x0;  // x0 < p0 < 5 p2
+    for (int i = 0; i < 4; ++i) x0_2 = _mm256_min_epu32(x0_2, _mm256_sub_epi32(x0_2, p2));
+    __m256i x01_2 = add8(x0_2, mont_mul8(t1, m02, p2, n2), p2);
+    __m256i t2 = mont_mul8(sub8(load8(c2 + k), x01_2, p2), i012, p2, n2);
+    store8(c1 + k, t1);
+    store8(c2 + k, t2);
+  }
+  return k;
+}
+#else
+size_t garner_avx2(const uint32_t *, uint32_t *, uint32_t *, size_t, uint32_t, uint32_t, uint32_t) { return 0; }
+#endif
+
 // Natural order in, bit-reversed order out.
 void transform_forward(uint32_t *x, size_t n, const uint32_t *w, const prime_field &f) {
   bool vector = n >= 2 * lanes && use_avx2();
@@ -344,10 +372,13 @@ std::vector<uint32_t> convolve_mod(int which, const limb *a, size_t na, const li
 
 }  // namespace
 
-void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
-                        const limb_radix &radix) {
-  size_t n = 1;
-  while (n < na + nb - 1) n <<= 1;
+namespace {
+
+// r[0, out) := the sum of c_k B^k over k < len, c the cyclic convolution
+// of a and b of length n (a power of two); out > len, and out = len + 4
+// holds any such sum.
+void transform_product(const limb *a, size_t na, const limb *b, size_t nb, size_t n, size_t len, size_t out,
+                       limb *r, const limb_radix &radix) {
   std::vector<uint32_t> c0 = convolve_mod(0, a, na, b, nb, n);
   std::vector<uint32_t> c1 = convolve_mod(1, a, na, b, nb, n);
   std::vector<uint32_t> c2 = convolve_mod(2, a, na, b, nb, n);
@@ -360,7 +391,6 @@ void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb
   const uint32_t inv_p0p1_mod_p2 =
       to_mont(power_mod(static_cast<uint32_t>(uint64_t{f0.p} * f1.p % f2.p), f2.p - 2, f2.p), f2);
   const uint64_t p0p1 = uint64_t{f0.p} * f1.p;
-  const size_t len = na + nb - 1;
   if (radix.base != decimal_limb_base) {
     unsigned __int128 carry = 0;
     for (size_t k = 0; k < len; ++k) {
@@ -372,7 +402,7 @@ void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb
       carry += x01 + static_cast<unsigned __int128>(p0p1) * t2;
       carry = radix_divmod_wide(carry, radix, &r[k]);
     }
-    r[len] = static_cast<limb>(carry);
+    for (size_t k = len; k < out; ++k) carry = radix_divmod_wide(carry, radix, &r[k]);
     return;
   }
   // Decimal: each coefficient x01 + p0p1 t2 as three decimal limbs
@@ -380,20 +410,28 @@ void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb
   // d2[k-2] split into a limb and a high part, so that only a carry of 0 to 2
   // runs along.
   constexpr uint64_t B = decimal_limb_base, BB = B * B;
+  // x = x0 + p0 t1 + p0 p1 t2 with p0 and p0 p1 written in decimal limbs.
+  const uint64_t Q0 = f0.p % B, Q1 = f0.p / B;
   const uint64_t P0 = p0p1 % B, P1 = p0p1 / B % B, P2 = p0p1 / BB;
   uint64_t d1_prev = 0, d2_prev = 0, d2_prev2 = 0, h_prev = 0, c = 0;
-  for (size_t k = 0; k <= len; ++k) {
+  const size_t done = use_avx2() ? garner_avx2(c0.data(), c1.data(), c2.data(), len, inv_p0_mod_p1, p0_mod_p2,
+                                               inv_p0p1_mod_p2) : 0;
+  for (size_t k = 0; k < out; ++k) {
     uint64_t d0 = 0, d1 = 0, d2 = 0;
     if (k < len) {
       uint32_t x0 = c0[k];
-      uint32_t t1 = mont_mul(sub_mod(c1[k], x0 >= f1.p ? x0 - f1.p : x0, f1.p), inv_p0_mod_p1, f1);
-      uint64_t x01 = x0 + uint64_t{f0.p} * t1;
-      uint32_t x01_mod_p2 = add_mod(x0 % f2.p, mont_mul(t1, p0_mod_p2, f2), f2.p);
-      uint64_t t2 = mont_mul(sub_mod(c2[k], x01_mod_p2, f2.p), inv_p0p1_mod_p2, f2);
-      uint64_t x2 = x01 / BB, rest = x01 - x2 * BB, x1 = rest / B;
-      d0 = rest - x1 * B + P0 * t2;
-      d1 = x1 + P1 * t2;
-      d2 = x2 + P2 * t2;
+      uint64_t t1, t2;
+      if (k < done) {
+        t1 = c1[k];
+        t2 = c2[k];
+      } else {
+        t1 = mont_mul(sub_mod(c1[k], x0 >= f1.p ? x0 - f1.p : x0, f1.p), inv_p0_mod_p1, f1);
+        uint32_t x01_mod_p2 = add_mod(x0 % f2.p, mont_mul(static_cast<uint32_t>(t1), p0_mod_p2, f2), f2.p);
+        t2 = mont_mul(sub_mod(c2[k], x01_mod_p2, f2.p), inv_p0p1_mod_p2, f2);
+      }
+      d0 = x0 + Q0 * t1 + P0 * t2;  // below 2^60
+      d1 = Q1 * t1 + P1 * t2;
+      d2 = P2 * t2;
     }
     uint64_t column = d0 + d1_prev + d2_prev2;  // below 2^61
     d2_prev2 = d2_prev;
@@ -405,6 +443,27 @@ void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb
     c = uint64_t{t >= B} + uint64_t{t >= 2 * B};
     r[k] = static_cast<limb>(t - c * B);
   }
+}
+
+}  // namespace
+
+void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
+                        const limb_radix &radix) {
+  size_t n = 1;
+  while (n < na + nb - 1) n <<= 1;
+  transform_product(a, na, b, nb, n, na + nb - 1, na + nb, r, radix);
+}
+
+void limbs_multiply_cyclic(const limb *a, size_t na, const limb *b, size_t nb, size_t n, limb *r) {
+  std::vector<limb> t(n + 4);
+  transform_product(a, na, b, nb, n, n, n + 4, t.data(), decimal_radix);
+  // B^n = 1: the limbs above go round to the bottom.
+  limb carry = limbs_add(t.data(), n, t.data() + n, 4, t.data(), decimal_radix);
+  if (carry) {
+    const limb one = 1;
+    limbs_add(t.data(), n, &one, 1, t.data(), decimal_radix);  // cannot carry again
+  }
+  std::copy(t.begin(), t.begin() + n, r);
 }
 
 }  // namespace number

@@ -154,9 +154,11 @@ TEST(kernels, add_and_subtract_carry_through_runs_on_both_paths) {
 }
 
 TEST(kernels, small_multiples_and_quotients) {
+  settings_guard guard;
   std::mt19937_64 rng(13);
-  for (int iter = 0; iter < 800; ++iter) {
-    uint32_t base = bases[iter % 5];
+  for (int iter = 0; iter < 1600; ++iter) {
+    vector_kernels = iter % 2 == 0;
+    uint32_t base = bases[(iter / 2) % 5];
     limb_radix radix = make_radix(base);
     size_t n = 1 + rng() % 60;
     limb_vector a = pattern(rng, n, base, static_cast<int>(rng() % 8));
@@ -235,6 +237,7 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
       limbs_divide_long(u.data(), m, v.data(), n, q0.data(), nullptr);
       EXPECT_EQ(q0, q_want) << "long without remainder, path " << path;
       thresholds.newton = 3 + rng() % 6;
+      thresholds.reciprocal = 3 + rng() % 6;
       thresholds.karatsuba = 2 + rng() % 4;
       thresholds.ntt = rng() % 2 ? 4 : 1u << 30;
       limb_vector q2(m - n + 1), r2(n);
@@ -272,6 +275,7 @@ TEST(kernels, random_divisions_satisfy_the_identity) {
     expect_identity(u, v, q, r);
     limb_vector q2(m - n + 1), r2(n);
     thresholds.newton = 3 + rng() % 8;
+    thresholds.reciprocal = 3 + rng() % 8;
     limbs_divide(u.data(), m, v.data(), n, q2.data(), r2.data());
     EXPECT_EQ(q2, q);
     EXPECT_EQ(r2, r);

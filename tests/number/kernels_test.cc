@@ -137,6 +137,7 @@ TEST(limbs_divide, long_and_newton_give_the_exact_quotient) {
     limbs_divide_long(u.data(), m, v.data(), n, q1.data(), r1.data());
     expect_division_identity(u, v, q1, r1);
     thresholds.newton = 3 + rng() % 6;
+    thresholds.reciprocal = 3 + rng() % 6;
     thresholds.karatsuba = 2 + rng() % 4;
     thresholds.ntt = rng() % 2 ? 4 : 1u << 30;
     limbs_divide_newton(u.data(), m, v.data(), n, q2.data(), r2.data());
