@@ -70,10 +70,7 @@ struct kernel_thresholds {
   size_t reciprocal = 1500;      // below: the reciprocal's Newton iteration starts by a division
   size_t divide_recursive = 150; // from here on (quotient and divisor): recursive division
   size_t radix_split = 60;       // from here on: divide-and-conquer conversion
-  size_t digits_multiply = 10;   // operand digits from which num_multiply uses limbs
-  size_t digits_short = 24;      // digits of the long operand for a product by at most 9 digits
-  size_t digits_divide = 3;      // divisor digits from which num_divide uses limbs
-  size_t digits_out = 1;         // digits from which num_out and num_from_digits use limbs
+  size_t kept_twiddles = size_t{1} << 18;  // transform lengths whose tables are kept between products
 };
 extern kernel_thresholds thresholds;
 
@@ -84,8 +81,8 @@ extern bool vector_kernels;
 bool kernels_use_avx2();
 // The smallest values every algorithm is correct at.
 constexpr kernel_thresholds minimum_thresholds{
-    .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .radix_split = 2, .digits_multiply = 1,
-    .digits_short = 1, .digits_divide = 1, .digits_out = 1};
+    .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .radix_split = 2,
+    .kept_twiddles = 1};
 
 // --- Packing between byte digits and decimal limbs ---------------------------
 

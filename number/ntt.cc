@@ -84,16 +84,15 @@ void fill_twiddles(std::vector<uint32_t> *t, int which, size_t n, bool inverse) 
   }
 }
 
-// Tables up to this length are grown on demand and kept for later products.
-// A longer one costs a few percent of its transforms to make and as much
-// memory as an operand's transform, so it is made when its transforms need
-// it and dropped after them.
-constexpr size_t kept_twiddles = size_t{1} << 18;
+// Tables up to thresholds.kept_twiddles long are grown on demand and kept
+// for later products. A longer one costs a few percent of its transforms to
+// make and as much memory as an operand's transform, so it is made when its
+// transforms need it and dropped after them.
 std::array<std::array<std::vector<uint32_t>, 2>, 3> twiddles;  // [prime][inverse]
 
 // The table for transforms of length n: the kept one, or *local made anew.
 const std::vector<uint32_t> &twiddles_for(int which, size_t n, bool inverse, std::vector<uint32_t> *local) {
-  if (n > kept_twiddles) {
+  if (n > thresholds.kept_twiddles) {
     fill_twiddles(local, which, n, inverse);
     return *local;
   }

@@ -627,12 +627,11 @@ void randomize_thresholds(random_source *r) {
   thresholds.karatsuba_square = 2 + r->below(30);
   thresholds.ntt_square = 2 + r->below(200);
   thresholds.newton = 3 + r->below(40);
+  thresholds.reciprocal = 3 + r->below(40);
+  thresholds.square_schoolbook = r->below(30);
   thresholds.divide_recursive = 4 + r->below(30);
   thresholds.radix_split = 2 + r->below(20);
-  thresholds.digits_multiply = 1 + r->below(30);
-  thresholds.digits_short = 1 + r->below(30);
-  thresholds.digits_divide = 1 + r->below(30);
-  thresholds.digits_out = 1 + r->below(30);
+  thresholds.kept_twiddles = size_t{1} << r->below(12);
   vector_kernels = !r->one_in(4);
 }
 
