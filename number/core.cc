@@ -94,14 +94,14 @@ void check_size(int64_t length, int64_t scale) {
   if (length + scale > INT32_MAX - 16) out_of_memory();
 }
 
-arbnum make_record(int32_t length, int32_t scale) {
+arbnum make_record(int32_t length, int32_t scale, bool zeroed = true) {
   size_t limbs = static_cast<size_t>(num_limb_count(length, scale));
   number_record *r = allocate_record(limbs);
   r->sign = sign_plus;
   r->length = length;
   r->scale = scale;
   r->refs = 1;
-  std::memset(record_limbs(r), 0, limbs * sizeof(limb));
+  if (zeroed) std::memset(record_limbs(r), 0, limbs * sizeof(limb));
   return arbnum::adopt(r);
 }
 
@@ -147,8 +147,10 @@ arbnum num_new_wide(int64_t length, int64_t scale) {
   return make_record(static_cast<int32_t>(length), static_cast<int32_t>(scale));
 }
 
-arbnum num_new_limbs(int64_t integer_limbs, int64_t scale) {
-  return num_new_wide(integer_limbs > 0 ? integer_limbs * num_limb_digits : 1, scale);
+arbnum num_new_limbs(int64_t integer_limbs, int64_t scale, bool zeroed) {
+  int64_t length = integer_limbs > 0 ? integer_limbs * num_limb_digits : 1;
+  check_size(length, scale);
+  return make_record(static_cast<int32_t>(length), static_cast<int32_t>(scale), zeroed);
 }
 
 arbnum num_new(int32_t length, int32_t scale) {

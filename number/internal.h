@@ -16,9 +16,10 @@ namespace number {
 arbnum num_new_wide(int64_t length, int64_t scale);
 
 // A record of scale digits with room for integer_limbs integer limbs (its
-// length is set to fill them); all limbs zero. The maker fills the limbs and
-// then calls num_strip_leading_zeros, which sets the real length.
-arbnum num_new_limbs(int64_t integer_limbs, int64_t scale);
+// length is set to fill them); all limbs zero unless zeroed is clear, when
+// the maker writes every one. The maker fills the limbs and then calls
+// num_strip_leading_zeros, which sets the real length.
+arbnum num_new_limbs(int64_t integer_limbs, int64_t scale, bool zeroed = true);
 
 // count bytes of work memory from std::malloc (released with std::free);
 // calls out_of_memory when the allocation fails.

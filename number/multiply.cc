@@ -15,9 +15,8 @@ int32_t max3(int32_t x, int32_t y, int32_t z) {
   return m > z ? m : z;
 }
 
-// r[0..na+nb) := a * b for trimmed operands, one of them possibly empty.
+// r[0..na+nb) := a * b for trimmed, non-empty operands.
 void multiply_into(const limb *a, size_t na, const limb *b, size_t nb, limb *r) {
-  if (na == 0 || nb == 0) return;  // r is zero already
   if (na < nb) {
     std::swap(a, b);
     std::swap(na, nb);
@@ -97,19 +96,24 @@ void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scal
   int32_t fp = num_fraction_limbs(kept);
   size_t drop = static_cast<size_t>(num_fraction_limbs(a->scale) + num_fraction_limbs(b->scale) - fp);
   int64_t integer_limbs = int64_t{num_integer_limbs(a->length)} + num_integer_limbs(b->length);
-  arbnum product = num_new_limbs(integer_limbs, kept);
-  size_t na = significant_limbs(a), nb = significant_limbs(b);
-  if (drop == 0) {
-    multiply_into(a.limbs(), na, b.limbs(), nb, product.limbs());
+  arbnum product = num_new_limbs(integer_limbs, kept, false);
+  limb *out = product.limbs();
+  size_t na = significant_limbs(a), nb = significant_limbs(b), written = 0;
+  if (na == 0 || nb == 0) {
+    // zero: every limb is set below
+  } else if (drop == 0) {
+    multiply_into(a.limbs(), na, b.limbs(), nb, out);
+    written = na + nb;
   } else if (na + nb > drop) {
-    product_work.assign(na + nb, 0);
+    product_work.resize(na + nb);
     multiply_into(a.limbs(), na, b.limbs(), nb, product_work.data());
-    std::copy(product_work.begin() + static_cast<ptrdiff_t>(drop), product_work.end(), product.limbs());
+    written = std::copy(product_work.begin() + static_cast<ptrdiff_t>(drop), product_work.end(), out) - out;
     trim_work(&product_work);
   }
+  std::fill(out + written, out + record_limb_count(product), 0);
   cut_padding(&product);
   num_strip_leading_zeros(product.operator->());
-  if (a->sign != b->sign && !num_is_zero(product)) product->sign = sign_minus;
+  if (a->sign != b->sign && (product->length > 1 || !num_is_zero(product))) product->sign = sign_minus;
   *result = std::move(product);
 }
 
