@@ -1,6 +1,7 @@
 // The number record: making, sharing and releasing it, the constants 0 and 1,
 // conversion to and from machine integers, comparison, zero and sign tests.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -255,8 +256,13 @@ arbnum record_from_scaled(const limb *q, size_t count, int64_t scale) {
   while (count > 0 && q[count - 1] == 0) --count;
   int64_t digits = count == 0 ? 0 : int64_t(count - 1) * num_limb_digits + limb_digit_count(q[count - 1]);
   arbnum r = num_new_wide(digits > scale ? digits - scale : 1, scale);
-  limb carry = limbs_mul_small(q, count, power_of_ten[fraction_padding(r->scale)], 0, r.limbs(), decimal_radix);
-  if (carry != 0) r.limbs()[count] = carry;
+  int32_t pad = fraction_padding(r->scale);
+  if (pad == 0) {
+    std::copy(q, q + count, r.limbs());
+  } else {
+    limb carry = limbs_mul_small(q, count, power_of_ten[pad], 0, r.limbs(), decimal_radix);
+    if (carry != 0) r.limbs()[count] = carry;
+  }
   return r;
 }
 
