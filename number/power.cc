@@ -237,9 +237,47 @@ jump_result jump_far_steps(const arbnum &x, const arbnum &half, int32_t w, arbnu
   return JUMP_FAILED;
 }
 
-// The same iteration as sqrt_plain with the same guesses, tests and result,
-// but the long runs far above the root, where each step about halves the
-// guess (square roots of tiny numbers at large scales), are jumped over.
+// Whether the guess g, with prev the one before it at the same working
+// scale (or empty), is near enough to the root for the integer form to pay:
+// the first guess of a scale is one square of its own short digits away; a
+// later one when the last step was short, as it is once the steps converge
+// quadratically (the next step is then about change^2 / (2g) long).
+bool worth_residual(const arbnum &g, const arbnum &prev) {
+  if (num_is_zero(g)) return false;
+  if (!prev) return true;
+  arbnum change;
+  num_sub(g, prev, &change);
+  return 4 * significant_limbs(change) <= 3 * significant_limbs(g) + 2;
+}
+
+// The guess g and, when *known, its integer form at working scale w.
+struct tracked_guess {
+  arbnum g;
+  root_state state;
+  bool known = false;
+};
+
+// *next := the step from cur at scale w: the integer step on the residual
+// when it is known and short, else the plain one.
+void step_guess(const arbnum &x, const arbnum &half, int32_t w, const tracked_guess &cur,
+                tracked_guess *next) {
+  if (cur.known && root_step_pays(cur.state)) {
+    next->state = root_step(cur.state);
+    next->g = record_from_scaled(next->state.guess.data(), next->state.guess.size(), w);
+    next->known = true;
+  } else {
+    newton_step(x, cur.g, half, w, &next->g);
+    next->known = false;
+  }
+}
+
+// The same iteration as sqrt_plain with the same guesses, tests and result.
+// The long runs far above the root, where each step about halves the guess
+// (square roots of tiny numbers at large scales), are jumped over. Near the
+// root each step runs on the guess's residual (root.cc), which makes every
+// guess exactly the plain step's record: F(G) at scale w, normal form; so
+// the settling test, the two-step repeat and the cut at the end see the
+// same records as in sqrt_plain.
 int sqrt_fast(arbnum *handle, int32_t scale) {
   const arbnum &x = *handle;
   int sign = num_compare(x, num_zero);
@@ -255,38 +293,60 @@ int sqrt_fast(arbnum *handle, int32_t scale) {
   int32_t rscale = scale > x->scale ? scale : x->scale;
   int32_t last_scale = rscale < INT32_MAX ? rscale + 1 : rscale;
   arbnum half = make_one_half();
-  arbnum guess = first_guess(x, half);
-  arbnum prev;
+  tracked_guess guess{.g = first_guess(x, half), .state = {}};
+  tracked_guess prev;
   arbnum before_prev;
+  limb_vector radicand;  // root_radicand(x, w), once made at this scale
+  bool have_radicand = false;
   int32_t w = 2;
   int steps = 0;  // at this working scale
   bool may_jump = true;
   for (;;) {
-    before_prev = std::move(prev);
-    prev = num_copy(guess);
-    newton_step(x, prev, half, w, &guess);
+    if (!guess.known && worth_residual(guess.g, prev.g)) {
+      if (!have_radicand) radicand = root_radicand(x, w);
+      have_radicand = true;
+      guess.state = root_state_of(guess.g, radicand, w);
+      guess.known = true;
+    }
+    before_prev = std::move(prev.g);
+    prev = std::move(guess);
+    step_guess(x, half, w, prev, &guess);
     ++steps;
-    bool settled = num_compare_ext(guess, prev, false, true) == 0;
-    if (!settled && before_prev && num_compare(guess, before_prev) == 0) {
+    bool settled = num_compare_ext(guess.g, prev.g, false, true) == 0;
+    if (!settled && before_prev && num_compare(guess.g, before_prev) == 0) {
       settled = true;
-      if (num_compare(prev, guess) < 0) guess = num_copy(prev);
+      if (num_compare(prev.g, guess.g) < 0) {
+        guess.g = num_copy(prev.g);
+        guess.state = std::move(prev.state);
+        guess.known = prev.known;
+      }
     }
     if (!settled) {
       // Far above the root after the first step, or after a few more.
       if (may_jump && (steps == 1 || steps % 4 == 0)) {
-        jump_result jumped = jump_far_steps(x, half, w, &guess);
-        if (jumped == JUMP_DONE) num_free(&prev);  // the two-step repeat cannot hold next
+        jump_result jumped = jump_far_steps(x, half, w, &guess.g);
+        if (jumped == JUMP_DONE) {
+          num_free(&prev.g);  // the two-step repeat cannot hold next
+          guess.known = false;
+        }
         may_jump = jumped != JUMP_FAILED;
       }
       continue;
     }
     if (w >= last_scale) break;
-    w = 3 * static_cast<int64_t>(w) < last_scale ? 3 * w : last_scale;
-    num_free(&prev);
+    int32_t next = 3 * static_cast<int64_t>(w) < last_scale ? 3 * w : last_scale;
+    have_radicand = guess.known;
+    if (guess.known) {
+      radicand = root_radicand(x, next);
+      root_rescale(&guess.state, radicand, next - w);
+    }
+    w = next;
+    num_free(&prev.g);
+    prev.known = false;
     steps = 0;
     may_jump = true;
   }
-  (void)num_divide(guess, num_one, handle, rscale);
+  (void)num_divide(guess.g, num_one, handle, rscale);
   return 1;
 }
 }  // namespace
