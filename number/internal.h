@@ -85,6 +85,12 @@ bool root_step_pays(const root_state &s);
 // with its residual; G > 0.
 root_state root_step(const root_state &s);
 
+// Two steps at once from the first guess G0 of a working scale (whose record
+// has a smaller scale): *s2 := the state of F(F(G0)), and *middle := a value
+// that stands in for F(G0) in the two-step repeat test; true when proven,
+// else false with nothing changed.
+bool root_two_steps(const root_state &s0, root_state *s2, limb_vector *middle);
+
 // --- Small values: records of at most two limbs -----------------------------
 
 // Whether n's limbs fit the 64-bit fast paths: at most two limbs.

@@ -308,6 +308,18 @@ int sqrt_fast(arbnum *handle, int32_t scale) {
       guess.state = root_state_of(guess.g, radicand, w);
       guess.known = true;
     }
+    if (steps == 0 && !prev.g && guess.known && guess.g->scale < w) {
+      root_state after;
+      limb_vector middle;
+      if (root_two_steps(guess.state, &after, &middle)) {
+        prev.g = record_from_scaled(middle.data(), middle.size(), w);
+        prev.known = false;
+        guess.g = record_from_scaled(after.guess.data(), after.guess.size(), w);
+        guess.state = std::move(after);
+        steps = 2;
+        continue;
+      }
+    }
     before_prev = std::move(prev.g);
     prev = std::move(guess);
     step_guess(x, half, w, prev, &guess);
