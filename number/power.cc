@@ -237,6 +237,15 @@ jump_result jump_far_steps(const arbnum &x, const arbnum &half, int32_t w, arbnu
   return JUMP_FAILED;
 }
 
+// The digits of the guess from which the steps run on the integer form: at
+// fewer, the plain step on small records is as fast. The minimum-threshold
+// build takes the integer form from the first step on.
+#ifdef NUMBER_MIN_THRESHOLDS
+constexpr int64_t residual_digits = 0;
+#else
+constexpr int64_t residual_digits = 100;
+#endif
+
 // Whether the guess g, with prev the one before it at the same working
 // scale (or empty), is near enough to the root for the integer form to pay:
 // the first guess of a scale is one square of its own short digits away; a
@@ -301,8 +310,9 @@ int sqrt_fast(arbnum *handle, int32_t scale) {
   int32_t w = 2;
   int steps = 0;  // at this working scale
   bool may_jump = true;
+  int64_t half_length = x->length / 2;  // about the guess's integer digits
   for (;;) {
-    if (!guess.known && worth_residual(guess.g, prev.g)) {
+    if (!guess.known && int64_t{w} + half_length >= residual_digits && worth_residual(guess.g, prev.g)) {
       if (!have_radicand) radicand = root_radicand(x, w);
       have_radicand = true;
       guess.state = root_state_of(guess.g, radicand, w);
