@@ -280,6 +280,45 @@ void step_guess(const arbnum &x, const arbnum &half, int32_t w, const tracked_gu
   }
 }
 
+// The first two steps of a working scale at once, when root_two_steps
+// proves them: *guess becomes F(F(G0)) and *prev a stand-in for the skipped
+// F(G0), which no later guess can equal (as no later guess equals F(G0)).
+bool take_two_steps(int32_t w, tracked_guess *guess, tracked_guess *prev) {
+  root_state after;
+  limb_vector middle;
+  if (!root_two_steps(guess->state, &after, &middle)) return false;
+  prev->g = record_from_scaled(middle.data(), middle.size(), w);
+  prev->known = false;
+  guess->g = record_from_scaled(after.guess.data(), after.guess.size(), w);
+  guess->state = std::move(after);
+  return true;
+}
+
+// The radicand in integer form at the working scale, made once it is needed.
+struct scaled_radicand {
+  limb_vector n;
+  bool made = false;
+};
+
+// The guess's integer form, when it pays, at working scale w: from the
+// guess's own digits (see worth_residual), or carried up from the previous
+// scale by root_rescale, which needs no square.
+void know_guess(const arbnum &x, int32_t w, const arbnum &prev, scaled_radicand *radicand,
+                tracked_guess *guess) {
+  if (guess->known || int64_t{w} + x->length / 2 < residual_digits || !worth_residual(guess->g, prev)) return;
+  if (!radicand->made) radicand->n = root_radicand(x, w);
+  radicand->made = true;
+  guess->state = root_state_of(guess->g, radicand->n, w);
+  guess->known = true;
+}
+
+void carry_up(const arbnum &x, int32_t w, int32_t next, scaled_radicand *radicand, tracked_guess *guess) {
+  radicand->made = guess->known;
+  if (!guess->known) return;
+  radicand->n = root_radicand(x, next);
+  root_rescale(&guess->state, radicand->n, next - w);
+}
+
 // The same iteration as sqrt_plain with the same guesses, tests and result.
 // The long runs far above the root, where each step about halves the guess
 // (square roots of tiny numbers at large scales), are jumped over. Near the
@@ -305,30 +344,15 @@ int sqrt_fast(arbnum *handle, int32_t scale) {
   tracked_guess guess{.g = first_guess(x, half), .state = {}};
   tracked_guess prev;
   arbnum before_prev;
-  limb_vector radicand;  // root_radicand(x, w), once made at this scale
-  bool have_radicand = false;
+  scaled_radicand radicand;
   int32_t w = 2;
   int steps = 0;  // at this working scale
   bool may_jump = true;
-  int64_t half_length = x->length / 2;  // about the guess's integer digits
   for (;;) {
-    if (!guess.known && int64_t{w} + half_length >= residual_digits && worth_residual(guess.g, prev.g)) {
-      if (!have_radicand) radicand = root_radicand(x, w);
-      have_radicand = true;
-      guess.state = root_state_of(guess.g, radicand, w);
-      guess.known = true;
-    }
-    if (steps == 0 && !prev.g && guess.known && guess.g->scale < w) {
-      root_state after;
-      limb_vector middle;
-      if (root_two_steps(guess.state, &after, &middle)) {
-        prev.g = record_from_scaled(middle.data(), middle.size(), w);
-        prev.known = false;
-        guess.g = record_from_scaled(after.guess.data(), after.guess.size(), w);
-        guess.state = std::move(after);
-        steps = 2;
-        continue;
-      }
+    know_guess(x, w, prev.g, &radicand, &guess);
+    if (steps == 0 && !prev.g && guess.known && guess.g->scale < w && take_two_steps(w, &guess, &prev)) {
+      steps = 2;
+      continue;
     }
     before_prev = std::move(prev.g);
     prev = std::move(guess);
@@ -357,11 +381,7 @@ int sqrt_fast(arbnum *handle, int32_t scale) {
     }
     if (w >= last_scale) break;
     int32_t next = 3 * static_cast<int64_t>(w) < last_scale ? 3 * w : last_scale;
-    have_radicand = guess.known;
-    if (guess.known) {
-      radicand = root_radicand(x, next);
-      root_rescale(&guess.state, radicand, next - w);
-    }
+    carry_up(x, w, next, &radicand, &guess);
     w = next;
     num_free(&prev.g);
     prev.known = false;
