@@ -58,6 +58,40 @@ arbnum record_from_scaled(const limb *q, size_t count, int64_t scale);
 // step; num_sqrt jumps ahead of it and must land on the same record.
 [[nodiscard]] int sqrt_plain(arbnum *handle, int32_t scale);
 
+// --- The square root's step in integer form (root.cc) -----------------------
+
+// A guess of the square root iteration at working scale w as integers in
+// units of 10^-w: G, and the residual N - G^2 with N = floor(x 10^(2w)).
+struct root_state {
+  limb_vector guess;      // G, trimmed
+  limb_vector residual;   // |N - G^2|, trimmed
+  bool negative = false;  // N < G^2
+};
+
+// N = floor(x 10^(2w)) for x > 0, trimmed.
+limb_vector root_radicand(const arbnum &x, int64_t w);
+
+// The state of the guess g (scale at most w) against n = root_radicand(x, w),
+// by squaring g's own digits.
+root_state root_state_of(const arbnum &g, const limb_vector &n, int64_t w);
+
+// The same guess at working scale w + k, with n = root_radicand(x, w + k):
+// no square needed.
+void root_rescale(root_state *s, const limb_vector &n, int64_t k);
+
+// Whether root_step is cheaper than the plain step: its quotient is short.
+bool root_step_pays(const root_state &s);
+
+// The next guess of the iteration, F(G) = floor((G + floor(N / G)) / 2),
+// with its residual; G > 0.
+root_state root_step(const root_state &s);
+
+// Two steps at once from the first guess G0 of a working scale (whose record
+// has a smaller scale): *s2 := the state of F(F(G0)), and *middle := a value
+// that stands in for F(G0) in the two-step repeat test; true when proven,
+// else false with nothing changed.
+bool root_two_steps(const root_state &s0, root_state *s2, limb_vector *middle);
+
 // --- Small values: records of at most two limbs -----------------------------
 
 // Whether n's limbs fit the 64-bit fast paths: at most two limbs.

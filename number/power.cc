@@ -237,9 +237,95 @@ jump_result jump_far_steps(const arbnum &x, const arbnum &half, int32_t w, arbnu
   return JUMP_FAILED;
 }
 
-// The same iteration as sqrt_plain with the same guesses, tests and result,
-// but the long runs far above the root, where each step about halves the
-// guess (square roots of tiny numbers at large scales), are jumped over.
+// The digits of the guess from which the steps run on the integer form: at
+// fewer, the plain step on small records is as fast. The minimum-threshold
+// build takes the integer form from the first step on.
+#ifdef NUMBER_MIN_THRESHOLDS
+constexpr int64_t residual_digits = 0;
+#else
+constexpr int64_t residual_digits = 100;
+#endif
+
+// Whether the guess g, with prev the one before it at the same working
+// scale (or empty), is near enough to the root for the integer form to pay:
+// the first guess of a scale is one square of its own short digits away; a
+// later one when the last step was short, as it is once the steps converge
+// quadratically (the next step is then about change^2 / (2g) long).
+bool worth_residual(const arbnum &g, const arbnum &prev) {
+  if (num_is_zero(g)) return false;
+  if (!prev) return true;
+  arbnum change;
+  num_sub(g, prev, &change);
+  return 4 * significant_limbs(change) <= 3 * significant_limbs(g) + 2;
+}
+
+// The guess g and, when *known, its integer form at working scale w.
+struct tracked_guess {
+  arbnum g;
+  root_state state;
+  bool known = false;
+};
+
+// *next := the step from cur at scale w: the integer step on the residual
+// when it is known and short, else the plain one.
+void step_guess(const arbnum &x, const arbnum &half, int32_t w, const tracked_guess &cur,
+                tracked_guess *next) {
+  if (cur.known && root_step_pays(cur.state)) {
+    next->state = root_step(cur.state);
+    next->g = record_from_scaled(next->state.guess.data(), next->state.guess.size(), w);
+    next->known = true;
+  } else {
+    newton_step(x, cur.g, half, w, &next->g);
+    next->known = false;
+  }
+}
+
+// The first two steps of a working scale at once, when root_two_steps
+// proves them: *guess becomes F(F(G0)) and *prev a stand-in for the skipped
+// F(G0), which no later guess can equal (as no later guess equals F(G0)).
+bool take_two_steps(int32_t w, tracked_guess *guess, tracked_guess *prev) {
+  root_state after;
+  limb_vector middle;
+  if (!root_two_steps(guess->state, &after, &middle)) return false;
+  prev->g = record_from_scaled(middle.data(), middle.size(), w);
+  prev->known = false;
+  guess->g = record_from_scaled(after.guess.data(), after.guess.size(), w);
+  guess->state = std::move(after);
+  return true;
+}
+
+// The radicand in integer form at the working scale, made once it is needed.
+struct scaled_radicand {
+  limb_vector n;
+  bool made = false;
+};
+
+// The guess's integer form, when it pays, at working scale w: from the
+// guess's own digits (see worth_residual), or carried up from the previous
+// scale by root_rescale, which needs no square.
+void know_guess(const arbnum &x, int32_t w, const arbnum &prev, scaled_radicand *radicand,
+                tracked_guess *guess) {
+  if (guess->known || int64_t{w} + x->length / 2 < residual_digits || !worth_residual(guess->g, prev)) return;
+  if (!radicand->made) radicand->n = root_radicand(x, w);
+  radicand->made = true;
+  guess->state = root_state_of(guess->g, radicand->n, w);
+  guess->known = true;
+}
+
+void carry_up(const arbnum &x, int32_t w, int32_t next, scaled_radicand *radicand, tracked_guess *guess) {
+  radicand->made = guess->known;
+  if (!guess->known) return;
+  radicand->n = root_radicand(x, next);
+  root_rescale(&guess->state, radicand->n, next - w);
+}
+
+// The same iteration as sqrt_plain with the same guesses, tests and result.
+// The long runs far above the root, where each step about halves the guess
+// (square roots of tiny numbers at large scales), are jumped over. Near the
+// root each step runs on the guess's residual (root.cc), which makes every
+// guess exactly the plain step's record: F(G) at scale w, normal form; so
+// the settling test, the two-step repeat and the cut at the end see the
+// same records as in sqrt_plain.
 int sqrt_fast(arbnum *handle, int32_t scale) {
   const arbnum &x = *handle;
   int sign = num_compare(x, num_zero);
@@ -255,38 +341,54 @@ int sqrt_fast(arbnum *handle, int32_t scale) {
   int32_t rscale = scale > x->scale ? scale : x->scale;
   int32_t last_scale = rscale < INT32_MAX ? rscale + 1 : rscale;
   arbnum half = make_one_half();
-  arbnum guess = first_guess(x, half);
-  arbnum prev;
+  tracked_guess guess{.g = first_guess(x, half), .state = {}};
+  tracked_guess prev;
   arbnum before_prev;
+  scaled_radicand radicand;
   int32_t w = 2;
   int steps = 0;  // at this working scale
   bool may_jump = true;
   for (;;) {
-    before_prev = std::move(prev);
-    prev = num_copy(guess);
-    newton_step(x, prev, half, w, &guess);
+    know_guess(x, w, prev.g, &radicand, &guess);
+    if (steps == 0 && !prev.g && guess.known && guess.g->scale < w && take_two_steps(w, &guess, &prev)) {
+      steps = 2;
+      continue;
+    }
+    before_prev = std::move(prev.g);
+    prev = std::move(guess);
+    step_guess(x, half, w, prev, &guess);
     ++steps;
-    bool settled = num_compare_ext(guess, prev, false, true) == 0;
-    if (!settled && before_prev && num_compare(guess, before_prev) == 0) {
+    bool settled = num_compare_ext(guess.g, prev.g, false, true) == 0;
+    if (!settled && before_prev && num_compare(guess.g, before_prev) == 0) {
       settled = true;
-      if (num_compare(prev, guess) < 0) guess = num_copy(prev);
+      if (num_compare(prev.g, guess.g) < 0) {
+        guess.g = num_copy(prev.g);
+        guess.state = std::move(prev.state);
+        guess.known = prev.known;
+      }
     }
     if (!settled) {
       // Far above the root after the first step, or after a few more.
       if (may_jump && (steps == 1 || steps % 4 == 0)) {
-        jump_result jumped = jump_far_steps(x, half, w, &guess);
-        if (jumped == JUMP_DONE) num_free(&prev);  // the two-step repeat cannot hold next
+        jump_result jumped = jump_far_steps(x, half, w, &guess.g);
+        if (jumped == JUMP_DONE) {
+          num_free(&prev.g);  // the two-step repeat cannot hold next
+          guess.known = false;
+        }
         may_jump = jumped != JUMP_FAILED;
       }
       continue;
     }
     if (w >= last_scale) break;
-    w = 3 * static_cast<int64_t>(w) < last_scale ? 3 * w : last_scale;
-    num_free(&prev);
+    int32_t next = 3 * static_cast<int64_t>(w) < last_scale ? 3 * w : last_scale;
+    carry_up(x, w, next, &radicand, &guess);
+    w = next;
+    num_free(&prev.g);
+    prev.known = false;
     steps = 0;
     may_jump = true;
   }
-  (void)num_divide(guess, num_one, handle, rscale);
+  (void)num_divide(guess.g, num_one, handle, rscale);
   return 1;
 }
 }  // namespace

@@ -2,7 +2,9 @@
 // every size class and scale must give the same record, digit for digit.
 // The classes aim at the jumps: tiny numbers at large scales, where the guess
 // halves for long runs, and the radicands near squares and powers of ten
-// where the guesses alternate or settle early.
+// where the guesses alternate or settle early. The integer step on the
+// residual and the double step are held to the plain step one by one, since
+// a wrong step near the root mostly vanishes in the final cut.
 
 #include <gtest/gtest.h>
 
@@ -104,9 +106,9 @@ uint64_t seed_for(const char *name) {
 TEST(num_sqrt, gives_the_plain_root) {
   test_support::reset_hooks();
   std::mt19937_64 rng(seed_for("sqrt_fast"));
-  for (int iter = 0; iter < 600; ++iter) {
+  for (int iter = 0; iter < 2000; ++iter) {
     arbnum x;
-    int32_t scale = static_cast<int32_t>(rng() % 60);
+    int32_t scale = static_cast<int32_t>(rng() % (iter % 10 == 0 ? 600 : 60));
     switch (iter % 4) {
       case 0: {  // below the resolution of the early working scales
         size_t zeros = rng() % 160;
@@ -118,6 +120,141 @@ TEST(num_sqrt, gives_the_plain_root) {
       case 2: x = near_power_of_ten(&rng); break;
       case 3: x = near_square(&rng); break;
     }
+    SCOPED_TRACE("sqrt " + num_text_scale(x) + " scale " + std::to_string(scale));
+    expect_plain_root(x, scale);
+  }
+}
+
+// The plain step at working scale w: (x / g + g) / 2.
+arbnum plain_step(const arbnum &x, const arbnum &g, int32_t w) {
+  arbnum q, half = num_from_text(".5");
+  EXPECT_EQ(num_divide(x, g, &q, w), 0);
+  num_add(q, g, &q);
+  num_multiply(q, half, &q, w);
+  return q;
+}
+
+arbnum guess_record(const limb_vector &g, int32_t w) {
+  return record_from_scaled(g.data(), g.size(), w);
+}
+
+// What the state should hold for the guess g at scale w: N - G^2 as a
+// record of scale 2w (N is x cut at 2w digits).
+std::string expected_residual(const arbnum &x, const arbnum &g, int32_t w) {
+  arbnum n, square, r;
+  EXPECT_EQ(num_divide(x, num_one, &n, 2 * w), 0);
+  num_multiply(g, g, &square, 2 * w);
+  num_sub(n, square, &r);
+  arbnum scaled;
+  EXPECT_EQ(num_divide(r, num_one, &scaled, 2 * w), 0);  // every zero at scale 2w
+  return num_text_scale(scaled);
+}
+
+std::string residual_text(const root_state &s, int32_t w) {
+  arbnum r = guess_record(s.residual, 2 * w);
+  if (s.negative) r->sign = sign_minus;
+  return num_text_scale(r);
+}
+
+// A radicand, a working scale and a guess near its root (up to a few hundred
+// units either way, or a few times off), with its state.
+struct step_case {
+  arbnum x;
+  int32_t w;
+  arbnum g;
+};
+
+step_case random_step_case(std::mt19937_64 *rng) {
+  step_case c;
+  c.x = (*rng)() % 2 ? num_from_text(plain_number(rng)) : near_square(rng);
+  if (num_is_zero(c.x)) c.x = num_from_text("7");
+  c.w = static_cast<int32_t>(2 + (*rng)() % 40);
+  if ((*rng)() % 8 == 0) c.w = static_cast<int32_t>(200 + (*rng)() % 800);
+  c.g = num_copy(c.x);
+  EXPECT_EQ(sqrt_plain(&c.g, c.w), 1);
+  EXPECT_EQ(num_divide(c.g, num_one, &c.g, c.w), 0);  // a guess has at most w fraction digits
+  arbnum units;
+  num_from_int(&units, static_cast<int32_t>((*rng)() % 600) - 300);
+  switch ((*rng)() % 4) {
+    case 0: units = num_from_text(std::to_string((*rng)() % 5)); break;
+    case 1: break;
+    case 2: num_multiply(units, power_of_ten(static_cast<int>((*rng)() % 30), 0), &units, 0); break;
+    case 3: num_multiply(c.g, num_from_text(std::to_string(2 + (*rng)() % 50)), &c.g, c.w); break;
+  }
+  num_multiply(units, power_of_ten(-c.w, c.w), &units, c.w);
+  num_add(c.g, units, &c.g);
+  return c;
+}
+
+TEST(root_step, is_the_plain_step_with_its_residual) {
+  test_support::reset_hooks();
+  std::mt19937_64 rng(seed_for("root_step"));
+  for (int iter = 0; iter < 1500; ++iter) {
+    step_case c = random_step_case(&rng);
+    if (num_compare(c.g, num_zero) <= 0) continue;
+    SCOPED_TRACE("x " + num_text_scale(c.x) + " g " + num_text_scale(c.g) + " w " + std::to_string(c.w));
+    limb_vector n = root_radicand(c.x, c.w);
+    root_state s = root_state_of(c.g, n, c.w);
+    ASSERT_EQ(residual_text(s, c.w), expected_residual(c.x, c.g, c.w));
+    root_state next = root_step(s);
+    arbnum want = plain_step(c.x, c.g, c.w);
+    arbnum got = guess_record(next.guess, c.w);
+    ASSERT_EQ(num_text_scale(got), num_text_scale(want));
+    ASSERT_EQ(residual_text(next, c.w), expected_residual(c.x, want, c.w));
+    // The same guess one working scale up keeps its residual exactly.
+    int32_t up = c.w + static_cast<int32_t>(1 + rng() % 40);
+    root_rescale(&next, root_radicand(c.x, up), up - c.w);
+    ASSERT_EQ(residual_text(next, up), expected_residual(c.x, want, up));
+  }
+}
+
+// When the double step claims a result, it is F(F(G0)), the stand-in lies at
+// or below F(G0) and more than ten units above F(F(G0)), and the next guess
+// stays below it; the claim must be made often enough to be tested.
+TEST(root_two_steps, gives_the_second_plain_step) {
+  test_support::reset_hooks();
+  std::mt19937_64 rng(seed_for("root_two_steps"));
+  int claimed = 0, tried = 0;
+  for (int iter = 0; iter < 300; ++iter) {
+    arbnum x = iter % 3 == 0 ? near_square(&rng) : num_from_text(plain_number(&rng));
+    if (num_is_zero(x)) continue;
+    int32_t w_old = static_cast<int32_t>(2 + rng() % (iter % 10 == 0 ? 3000 : 200));
+    int32_t w = 3 * w_old + static_cast<int32_t>(rng() % 3) - 1;
+    arbnum g = num_copy(x);
+    ASSERT_EQ(sqrt_plain(&g, w_old - 1), 1);
+    ASSERT_EQ(num_divide(g, num_one, &g, w_old - 1), 0);  // scale below w, as a guess carried up
+    if (rng() % 2) num_add(g, power_of_ten(-g->scale, g->scale), &g);
+    SCOPED_TRACE("x " + num_text_scale(x) + " g " + num_text_scale(g) + " w " + std::to_string(w));
+    root_state s0 = root_state_of(g, root_radicand(x, w), w);
+    root_state s2;
+    limb_vector middle;
+    ++tried;
+    if (!root_two_steps(s0, &s2, &middle)) continue;
+    ++claimed;
+    root_state s1 = root_step(s0);
+    root_state want = root_step(s1);
+    ASSERT_EQ(s2.guess, want.guess);
+    ASSERT_EQ(residual_text(s2, w), residual_text(want, w));
+    ASSERT_LE(limbs_compare(middle.data(), middle.size(), s1.guess.data(), s1.guess.size()), 0);
+    limb_vector ten_above = s2.guess;
+    ten_above.push_back(0);
+    limbs_add(ten_above.data(), ten_above.size(), std::vector<limb>{10}.data(), 1, ten_above.data(),
+              decimal_radix);
+    ASSERT_LE(limbs_compare(ten_above.data(), ten_above.size(), middle.data(), middle.size()), 0);
+    root_state s3 = root_step(s2);
+    ASSERT_LT(limbs_compare(s3.guess.data(), s3.guess.size(), middle.data(), middle.size()), 0);
+  }
+  EXPECT_GT(claimed, tried / 3);
+}
+
+TEST(num_sqrt, gives_the_plain_root_at_large_scales) {
+  test_support::reset_hooks();
+  std::mt19937_64 rng(seed_for("sqrt_large"));
+  for (int iter = 0; iter < 8; ++iter) {
+    int32_t scale = static_cast<int32_t>(2000 + rng() % 18000);
+    arbnum x = iter % 2 ? num_from_text(plain_number(&rng)) : near_square(&rng);
+    if (iter == 0) x = num_from_text("2");
+    if (num_is_zero(x)) continue;
     SCOPED_TRACE("sqrt " + num_text_scale(x) + " scale " + std::to_string(scale));
     expect_plain_root(x, scale);
   }
