@@ -75,6 +75,25 @@ void raise_plain(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale
   }
 }
 
+namespace {
+// The roots that need no iteration: of a negative number (status 0, the
+// handle untouched), of zero and of a number equal to one (status 1).
+bool root_without_iteration(arbnum *handle, int *status) {
+  int sign = num_compare(*handle, num_zero);
+  *status = sign < 0 ? 0 : 1;
+  if (sign < 0) return true;
+  if (sign == 0) {
+    *handle = num_copy(num_zero);
+    return true;
+  }
+  if (num_compare(*handle, num_one) == 0) {
+    *handle = num_copy(num_one);
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
 // Newton's iteration g := (x / g + g) / 2 at working scale w. In units of
 // 10^-w it is the integer iteration g := floor((floor(N / g) + g) / 2), which
 // falls to floor(sqrt(N)) and then either stays there or, when N + 1 is a
@@ -84,16 +103,7 @@ void raise_plain(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale
 // the ordinary test is left exactly as it is.
 int sqrt_plain(arbnum *handle, int32_t scale) {
   const arbnum &x = *handle;
-  int sign = num_compare(x, num_zero);
-  if (sign < 0) return 0;
-  if (sign == 0) {
-    *handle = num_copy(num_zero);
-    return 1;
-  }
-  if (num_compare(x, num_one) == 0) {
-    *handle = num_copy(num_one);
-    return 1;
-  }
+  if (int status = 0; root_without_iteration(handle, &status)) return status;
   int32_t rscale = scale > x->scale ? scale : x->scale;
   // rscale + 1, kept in range for a scale at the very top of int32_t.
   int32_t last_scale = rscale < INT32_MAX ? rscale + 1 : rscale;
@@ -328,16 +338,7 @@ void carry_up(const arbnum &x, int32_t w, int32_t next, scaled_radicand *radican
 // same records as in sqrt_plain.
 int sqrt_fast(arbnum *handle, int32_t scale) {
   const arbnum &x = *handle;
-  int sign = num_compare(x, num_zero);
-  if (sign < 0) return 0;
-  if (sign == 0) {
-    *handle = num_copy(num_zero);
-    return 1;
-  }
-  if (num_compare(x, num_one) == 0) {
-    *handle = num_copy(num_one);
-    return 1;
-  }
+  if (int status = 0; root_without_iteration(handle, &status)) return status;
   int32_t rscale = scale > x->scale ? scale : x->scale;
   int32_t last_scale = rscale < INT32_MAX ? rscale + 1 : rscale;
   arbnum half = make_one_half();
