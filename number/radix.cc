@@ -98,8 +98,13 @@ std::vector<uint32_t> limbs_to_base(const limb_vector &dec, uint32_t base) {
 }  // namespace
 
 limb_vector limbs_convert(const limb *src, size_t n, const limb_radix &from, const limb_radix &to) {
+  // The leaves' size: n / 2^k for the least k that takes it to the
+  // threshold or below, so that every split is at (about) the middle and
+  // the products are balanced.
+  size_t split = std::max<size_t>(thresholds.radix_split, 1), chunk = n;
+  for (size_t k = 1; chunk > split; k *= 2) chunk = (n + 2 * k - 1) / (2 * k);
   std::vector<limb_vector> powers;
-  return convert_split(src, n, from, to, std::max<size_t>(thresholds.radix_split, 1), &powers);
+  return convert_split(src, n, from, to, std::max<size_t>(chunk, 1), &powers);
 }
 
 limb_vector limbs_power(uint32_t base, uint64_t e) {
