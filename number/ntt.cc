@@ -69,17 +69,24 @@ uint32_t power_mod(uint32_t a, uint64_t e, uint32_t p) {
 
 // Twiddle factors in Montgomery form, laid out so that the stage of half
 // length h reads entries [h, 2h): w_{2h}^j at h + j, for the forward
-// transform, and their inverses for the inverse one.
+// transform, and their inverses for the inverse one. Since w_{2h}^2 = w_h,
+// the even entries of a stage are the stage below, and each odd one is one
+// product away from them: no chain of products. A table grown from m to n
+// entries keeps its first m.
 void fill_twiddles(std::vector<uint32_t> *t, int which, size_t n, bool inverse) {
   const prime_field &f = fields[which];
-  t->assign(n, 0);
-  for (size_t h = 1; h < n; h <<= 1) {
+  size_t h = t->size() >= 2 ? t->size() : 1;
+  t->resize(n, 0);
+  if (h == 1 && n > 1) (*t)[1] = to_mont(1, f);
+  for (h = h == 1 ? 2 : h; h < n; h <<= 1) {
     uint32_t w = power_mod(f.generator, (f.p - 1) / (2 * h), f.p);
     if (inverse) w = power_mod(w, f.p - 2, f.p);
-    uint32_t wm = to_mont(w, f), x = to_mont(1, f);
-    for (size_t j = 0; j < h; ++j) {
-      (*t)[h + j] = x;
-      x = mont_mul(x, wm, f);
+    const uint32_t wm = to_mont(w, f);
+    uint32_t *out = t->data() + h;
+    const uint32_t *below = t->data() + h / 2;
+    for (size_t j = 0; j < h / 2; ++j) {
+      out[2 * j] = below[j];
+      out[2 * j + 1] = mont_mul(below[j], wm, f);
     }
   }
 }
@@ -93,6 +100,7 @@ std::array<std::array<std::vector<uint32_t>, 2>, 3> twiddles;  // [prime][invers
 // The table for transforms of length n: the kept one, or *local made anew.
 const std::vector<uint32_t> &twiddles_for(int which, size_t n, bool inverse, std::vector<uint32_t> *local) {
   if (n > thresholds.kept_twiddles) {
+    local->clear();
     fill_twiddles(local, which, n, inverse);
     return *local;
   }
