@@ -137,6 +137,23 @@ void bm_to_base16(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize(integer_to_base(x, 16));
 }
 
+// The same with the divide-and-conquer threshold at range(1) limbs.
+void bm_to_base16_split(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.radix_split = state.range(1);
+  bm_to_base16(state);
+  thresholds = saved;
+}
+
+// The value of range(0) hexadecimal digits in decimal limbs, as input reads it.
+void bm_from_base16(benchmark::State &state) {
+  std::vector<unsigned char> digits(state.range(0));
+  std::mt19937_64 rng(5);
+  for (unsigned char &d : digits) d = static_cast<unsigned char>(rng() % 16);
+  digits[0] = 7;
+  for (auto _ : state) benchmark::DoNotOptimize(base_to_limbs(digits.data(), digits.size(), 16));
+}
+
 void bm_pack(benchmark::State &state) {
   std::vector<unsigned char> digits(state.range(0), 7);
   for (auto _ : state) {
@@ -202,6 +219,8 @@ BENCHMARK(bm_divide_recursive_threshold)->ArgsProduct({{1000, 3000, 10000, 30000
 BENCHMARK(bm_mul_small)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_div_small)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_to_base16)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_to_base16_split)->ArgsProduct({{1000, 10000, 100000}, {4, 8, 16, 32, 60}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_from_base16)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_pack)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -154,48 +154,55 @@ limb sub_avx2(const limb *, const limb *, size_t, limb *, limb, limb borrow, siz
 }
 #endif
 
+// Products a m split into a high part q = floor(a m / base) and a low
+// part a m - q base, for any base, by the constant's scaled reciprocal
+// m' = floor(m 2^32 / base): floor(a m' / 2^32) is q or q - 1, and the low
+// part, below 2 base, fits 32 bits, so it is exact in wrapping arithmetic.
+inline uint32_t scaled_reciprocal(limb m, const limb_radix &radix) {
+  return static_cast<uint32_t>((uint64_t{m} << 32) / radix.base);
+}
+
 #if defined(__x86_64__)
-// Decimal a[0, n) * m + add, four limbs at a time: each product split
-// exactly into high and low parts (an estimate from the high word, then the
-// rest below 2^36 by a reciprocal), the low part plus the high part of the
-// limb below, and the carries of 0 or 1 found from the masks of the lanes
+// a[0, n) * m + high, eight limbs at a time: the products split
+// independently, the low part plus the high part of the limb below (below
+// 2 base), and the carries of 0 or 1 found from the masks of the lanes
 // that make and pass one. Returns how many limbs it did; *high and *carry
 // are what the next limb gets.
 __attribute__((target("avx2"))) size_t mul_small_avx2(const limb *a, size_t n, limb m, limb *r, uint64_t *high,
-                                                      uint32_t *carry) {
-  const __m256i c = _mm256_set1_epi64x(1266874889), bv = _mm256_set1_epi64x(decimal_limb_base);
-  const __m256i top = _mm256_set1_epi64x(decimal_limb_base - 1), bits = _mm256_setr_epi64x(1, 2, 4, 8);
-  const __m256i pack = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6), mv = _mm256_set1_epi64x(m);
-  const __m256i recip = _mm256_set1_epi64x(144115189);  // ceil(2^48 / 1953125)
-  __m256i h_in = _mm256_set1_epi64x(static_cast<int64_t>(*high));
+                                                      uint32_t *carry, const limb_radix &radix) {
+  const __m256i mv = _mm256_set1_epi32(static_cast<int>(m));
+  const __m256i mp = _mm256_set1_epi64x(scaled_reciprocal(m, radix));
+  const __m256i bv = _mm256_set1_epi32(static_cast<int>(radix.base));
+  const __m256i top = _mm256_set1_epi32(static_cast<int>(radix.base - 1));
+  const __m256i up = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);  // lane i takes lane i - 1
+  __m256i q_prev = _mm256_set1_epi32(static_cast<int>(*high));
   uint32_t cin = *carry;
   size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    __m256i p = _mm256_mul_epu32(_mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i))), mv);
-    __m256i y = _mm256_srli_epi64(p, 32);
-    __m256i z = _mm256_srli_epi64(_mm256_mul_epu32(y, c), 32);
-    __m256i h = _mm256_add_epi64(_mm256_slli_epi64(y, 2), z);
-    __m256i l = _mm256_sub_epi64(p, _mm256_add_epi64(_mm256_slli_epi64(_mm256_mul_epu32(y, bv), 2), _mm256_mul_epu32(z, bv)));
-    __m256i q = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(l, 9), recip), 48);
-    h = _mm256_add_epi64(h, q);
-    l = _mm256_sub_epi64(l, _mm256_mul_epu32(q, bv));
-    __m256i s = _mm256_add_epi64(l, _mm256_blend_epi32(_mm256_permute4x64_epi64(h, 0x90), h_in, 0x03));
-    h_in = _mm256_permute4x64_epi64(h, 0xff);
-    uint32_t g = static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(s, top))));
-    uint32_t e = static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(s, top))));
-    uint32_t yy = ((g << 1) | cin) + e;
-    cin = yy >> 4;
-    __m256i mask = _mm256_and_si256(_mm256_set1_epi64x((yy ^ e) & 0xf), bits);
-    __m256i t = _mm256_sub_epi64(s, _mm256_cmpeq_epi64(mask, bits));
-    t = _mm256_sub_epi64(t, _mm256_and_si256(_mm256_cmpgt_epi64(t, top), bv));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(r + i), _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(t, pack)));
+  for (; i + 8 <= n; i += 8) {
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + i));
+    __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, mp), 32);
+    __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(x, 32), mp);
+    __m256i q = _mm256_blend_epi32(even, odd, 0xaa);
+    __m256i l = _mm256_sub_epi32(_mm256_mullo_epi32(x, mv), _mm256_mullo_epi32(q, bv));
+    __m256i over = _mm256_cmpgt_epi32(l, top);
+    l = _mm256_sub_epi32(l, _mm256_and_si256(over, bv));
+    q = _mm256_sub_epi32(q, over);
+    __m256i s = _mm256_add_epi32(l, _mm256_blend_epi32(_mm256_permutevar8x32_epi32(q, up), q_prev, 0x01));
+    q_prev = _mm256_permutevar8x32_epi32(q, _mm256_set1_epi32(7));
+    uint32_t g = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(s, top))));
+    uint32_t e = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(s, top))));
+    uint32_t y = ((g << 1) | cin) + e;
+    cin = y >> 8;
+    __m256i t = _mm256_add_epi32(s, lane_bits((y ^ e) & 0xff));
+    t = _mm256_sub_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(t, top), bv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + i), t);
   }
-  *high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(h_in)));
+  *high = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(q_prev)));
   *carry = cin;
   return i;
 }
 #else
-size_t mul_small_avx2(const limb *, size_t, limb, limb *, uint64_t *, uint32_t *) { return 0; }
+size_t mul_small_avx2(const limb *, size_t, limb, limb *, uint64_t *, uint32_t *, const limb_radix &) { return 0; }
 #endif
 
 }  // namespace
@@ -246,13 +253,13 @@ limb limbs_sub(const limb *a, size_t na, const limb *b, size_t nb, limb *r, cons
 limb limbs_mul_small(const limb *a, size_t n, limb m, limb add, limb *r, const limb_radix &radix) {
   uint64_t high = add;
   limb c = 0;
-  if (radix.base == decimal_limb_base) {
-    size_t start = 0;
-    if (n >= 8 && kernels_use_avx2()) {
-      uint32_t c32 = 0;
-      start = mul_small_avx2(a, n, m, r, &high, &c32);
-      c = c32;
-    }
+  size_t start = 0;
+  if (n >= 16 && kernels_use_avx2()) {
+    uint32_t c32 = 0;
+    start = mul_small_avx2(a, n, m, r, &high, &c32, radix);
+    c = c32;
+  }
+  if (radix.base == decimal_limb_base) {  // a constant divisor: no reciprocal to make
     for (size_t i = start; i < n; ++i) {
       uint64_t p = uint64_t{a[i]} * m, h = p / decimal_limb_base;
       uint64_t t = p - h * decimal_limb_base + high + c;  // below 2 base
@@ -260,28 +267,52 @@ limb limbs_mul_small(const limb *a, size_t n, limb m, limb add, limb *r, const l
       r[i] = static_cast<limb>(c ? t - decimal_limb_base : t);
       high = h;
     }
-  } else {
-    for (size_t i = 0; i < n; ++i) {
-      limb l;
-      uint64_t h = radix_divmod(uint64_t{a[i]} * m, radix, &l);
-      uint64_t t = uint64_t{l} + high + c;
-      c = t >= radix.base;
-      r[i] = static_cast<limb>(c ? t - radix.base : t);
-      high = h;
-    }
+    return static_cast<limb>(high + c);
+  }
+  const uint64_t mp = scaled_reciprocal(m, radix), base = radix.base;
+  for (size_t i = start; i < n; ++i) {
+    uint64_t q = a[i] * mp >> 32;
+    uint64_t l = uint64_t{a[i]} * m - q * base;  // below 2 base
+    uint64_t over = l >= base;  // branch-free: half the limbs take it
+    l -= base & (0 - over);
+    q += over;
+    uint64_t t = l + high + c;  // below 2 base
+    c = t >= base;
+    r[i] = static_cast<limb>(t - (base & (0 - uint64_t{c})));
+    high = q;
   }
   return static_cast<limb>(high + c);  // below the base: the value fits n + 1 limbs
 }
 
+// Two limbs a step: with base^2 = Q d + R, the remainder rem and the next
+// two limbs A give rem base^2 + A = (rem Q + q') d + rem', where q' and
+// rem' are the quotient and remainder of rem R + A (below 2^61), so the
+// chain from one remainder to the next is one product and one division by
+// a reciprocal per two limbs.
 limb limbs_div_small(const limb *a, size_t n, limb d, limb *r, const limb_radix &radix) {
   if (d == 1) {
     if (r != a) std::copy(a, a + n, r);
     return 0;
   }
   limb_radix divisor = make_radix(d);
+  const uint64_t base = radix.base, square = base * base;
+  const uint64_t big_q = square / d, big_r = square % d;
   limb rem = 0;
-  for (size_t i = n; i-- > 0;) {
-    r[i] = static_cast<limb>(radix_divmod(uint64_t{rem} * radix.base + a[i], divisor, &rem));
+  size_t i = n;
+  if (i % 2 == 1) {
+    --i;
+    r[i] = static_cast<limb>(radix_divmod(a[i], divisor, &rem));
+  }
+  while (i >= 2) {
+    i -= 2;
+    uint64_t pair = a[i + 1] * base + a[i];
+    uint64_t q = rem * big_q + radix_divmod(rem * big_r + pair, divisor, &rem);  // below base^2
+    if (base == decimal_limb_base) {
+      r[i + 1] = static_cast<limb>(q / decimal_limb_base);
+      r[i] = static_cast<limb>(q % decimal_limb_base);
+    } else {
+      r[i + 1] = static_cast<limb>(radix_divmod(q, radix, &r[i]));
+    }
   }
   return rem;
 }

@@ -69,7 +69,7 @@ struct kernel_thresholds {
   size_t newton = 4000;          // from here on: division by a Newton reciprocal
   size_t reciprocal = 1500;      // below: the reciprocal's Newton iteration starts by a division
   size_t divide_recursive = 150; // from here on (quotient and divisor): recursive division
-  size_t radix_split = 60;       // from here on: divide-and-conquer conversion
+  size_t radix_split = 16;       // from here on: divide-and-conquer conversion
   size_t kept_twiddles = size_t{1} << 18;  // transform lengths whose tables are kept between products
 };
 extern kernel_thresholds thresholds;

@@ -69,17 +69,24 @@ uint32_t power_mod(uint32_t a, uint64_t e, uint32_t p) {
 
 // Twiddle factors in Montgomery form, laid out so that the stage of half
 // length h reads entries [h, 2h): w_{2h}^j at h + j, for the forward
-// transform, and their inverses for the inverse one.
+// transform, and their inverses for the inverse one. Since w_{2h}^2 = w_h,
+// the even entries of a stage are the stage below, and each odd one is one
+// product away from them: no chain of products. A table grown from m to n
+// entries keeps its first m.
 void fill_twiddles(std::vector<uint32_t> *t, int which, size_t n, bool inverse) {
   const prime_field &f = fields[which];
-  t->assign(n, 0);
-  for (size_t h = 1; h < n; h <<= 1) {
+  size_t h = t->size() >= 2 ? t->size() : 1;
+  t->resize(n, 0);
+  if (h == 1 && n > 1) (*t)[1] = to_mont(1, f);
+  for (h = h == 1 ? 2 : h; h < n; h <<= 1) {
     uint32_t w = power_mod(f.generator, (f.p - 1) / (2 * h), f.p);
     if (inverse) w = power_mod(w, f.p - 2, f.p);
-    uint32_t wm = to_mont(w, f), x = to_mont(1, f);
-    for (size_t j = 0; j < h; ++j) {
-      (*t)[h + j] = x;
-      x = mont_mul(x, wm, f);
+    const uint32_t wm = to_mont(w, f);
+    uint32_t *out = t->data() + h;
+    const uint32_t *below = t->data() + h / 2;
+    for (size_t j = 0; j < h / 2; ++j) {
+      out[2 * j] = below[j];
+      out[2 * j + 1] = mont_mul(below[j], wm, f);
     }
   }
 }
@@ -93,6 +100,7 @@ std::array<std::array<std::vector<uint32_t>, 2>, 3> twiddles;  // [prime][invers
 // The table for transforms of length n: the kept one, or *local made anew.
 const std::vector<uint32_t> &twiddles_for(int which, size_t n, bool inverse, std::vector<uint32_t> *local) {
   if (n > thresholds.kept_twiddles) {
+    local->clear();
     fill_twiddles(local, which, n, inverse);
     return *local;
   }
@@ -390,18 +398,38 @@ void transform_product(const limb *a, size_t na, const limb *b, size_t nb, size_
   const uint32_t inv_p0p1_mod_p2 =
       to_mont(power_mod(static_cast<uint32_t>(uint64_t{f0.p} * f1.p % f2.p), f2.p - 2, f2.p), f2);
   const uint64_t p0p1 = uint64_t{f0.p} * f1.p;
-  if (radix.base != decimal_limb_base) {
-    unsigned __int128 carry = 0;
-    for (size_t k = 0; k < len; ++k) {
-      uint32_t x0 = c0[k];
-      uint32_t t1 = mont_mul(sub_mod(c1[k], x0 >= f1.p ? x0 - f1.p : x0, f1.p), inv_p0_mod_p1, f1);
-      uint64_t x01 = x0 + uint64_t{f0.p} * t1;
-      uint32_t x01_mod_p2 = add_mod(x0 % f2.p, mont_mul(t1, p0_mod_p2, f2), f2.p);
-      uint32_t t2 = mont_mul(sub_mod(c2[k], x01_mod_p2, f2.p), inv_p0p1_mod_p2, f2);
-      carry += x01 + static_cast<unsigned __int128>(p0p1) * t2;
-      carry = radix_divmod_wide(carry, radix, &r[k]);
+  const size_t done = use_avx2() ? garner_avx2(c0.data(), c1.data(), c2.data(), len, inv_p0_mod_p1, p0_mod_p2,
+                                               inv_p0p1_mod_p2) : 0;
+  // Garner's t1 and t2 of coefficient k, from the vector pass or here.
+  auto garner_digits = [&](size_t k, uint64_t *t1, uint64_t *t2) {
+    if (k < done) {
+      *t1 = c1[k];
+      *t2 = c2[k];
+      return;
     }
-    for (size_t k = len; k < out; ++k) carry = radix_divmod_wide(carry, radix, &r[k]);
+    uint32_t x0 = c0[k];
+    *t1 = mont_mul(sub_mod(c1[k], x0 >= f1.p ? x0 - f1.p : x0, f1.p), inv_p0_mod_p1, f1);
+    uint32_t x01_mod_p2 = add_mod(x0 % f2.p, mont_mul(static_cast<uint32_t>(*t1), p0_mod_p2, f2), f2.p);
+    *t2 = mont_mul(sub_mod(c2[k], x01_mod_p2, f2.p), inv_p0p1_mod_p2, f2);
+  };
+  if (radix.base != decimal_limb_base) {
+    // A power of two splits the running sum by shift and mask.
+    const bool binary = (radix.base & (radix.base - 1)) == 0;
+    const int shift = __builtin_ctz(radix.base);
+    unsigned __int128 carry = 0;
+    for (size_t k = 0; k < out; ++k) {
+      if (k < len) {
+        uint64_t t1, t2;
+        garner_digits(k, &t1, &t2);
+        carry += c0[k] + uint64_t{f0.p} * t1 + static_cast<unsigned __int128>(p0p1) * t2;
+      }
+      if (binary) {
+        r[k] = static_cast<limb>(carry) & (radix.base - 1);
+        carry >>= shift;
+      } else {
+        carry = radix_divmod_wide(carry, radix, &r[k]);
+      }
+    }
     return;
   }
   // Decimal: each coefficient x01 + p0p1 t2 as three decimal limbs
@@ -413,21 +441,12 @@ void transform_product(const limb *a, size_t na, const limb *b, size_t nb, size_
   const uint64_t Q0 = f0.p % B, Q1 = f0.p / B;
   const uint64_t P0 = p0p1 % B, P1 = p0p1 / B % B, P2 = p0p1 / BB;
   uint64_t d1_prev = 0, d2_prev = 0, d2_prev2 = 0, h_prev = 0, c = 0;
-  const size_t done = use_avx2() ? garner_avx2(c0.data(), c1.data(), c2.data(), len, inv_p0_mod_p1, p0_mod_p2,
-                                               inv_p0p1_mod_p2) : 0;
   for (size_t k = 0; k < out; ++k) {
     uint64_t d0 = 0, d1 = 0, d2 = 0;
     if (k < len) {
       uint32_t x0 = c0[k];
       uint64_t t1, t2;
-      if (k < done) {
-        t1 = c1[k];
-        t2 = c2[k];
-      } else {
-        t1 = mont_mul(sub_mod(c1[k], x0 >= f1.p ? x0 - f1.p : x0, f1.p), inv_p0_mod_p1, f1);
-        uint32_t x01_mod_p2 = add_mod(x0 % f2.p, mont_mul(static_cast<uint32_t>(t1), p0_mod_p2, f2), f2.p);
-        t2 = mont_mul(sub_mod(c2[k], x01_mod_p2, f2.p), inv_p0p1_mod_p2, f2);
-      }
+      garner_digits(k, &t1, &t2);
       d0 = x0 + Q0 * t1 + P0 * t2;  // below 2^60
       d1 = Q1 * t1 + P1 * t2;
       d2 = P2 * t2;

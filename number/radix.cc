@@ -25,12 +25,34 @@ limb_power largest_limb_power(uint32_t base) {
   return p;
 }
 
-// Horner's rule in the target base, for short sources.
+// Horner's rule in the target base, for short sources: x := x from + s
+// for each source limb from the top. Into a power of two the split of each
+// sum is a shift and a mask; from a smaller base the step is a small
+// multiple, whose products split independently.
 limb_vector convert_short(const limb *src, size_t n, const limb_radix &from, const limb_radix &to) {
   limb_vector x;
+  x.reserve(n + 2);
+  if ((to.base & (to.base - 1)) == 0) {
+    const int shift = __builtin_ctz(to.base);
+    const uint64_t mask = to.base - 1;
+    for (size_t i = n; i-- > 0;) {
+      uint64_t carry = src[i];
+      for (limb &y : x) {
+        carry += uint64_t{y} * from.base;
+        y = static_cast<limb>(carry & mask);
+        carry >>= shift;
+      }
+      for (; carry > 0; carry >>= shift) x.push_back(static_cast<limb>(carry & mask));
+    }
+    return x;
+  }
   for (size_t i = n; i-- > 0;) {
     uint64_t carry = src[i];
-    for (limb &y : x) carry = radix_divmod(uint64_t{y} * from.base + carry, to, &y);
+    if (from.base < to.base && carry < to.base) {
+      carry = limbs_mul_small(x.data(), x.size(), from.base, static_cast<limb>(carry), x.data(), to);
+    } else {
+      for (limb &y : x) carry = radix_divmod(uint64_t{y} * from.base + carry, to, &y);
+    }
     while (carry > 0) {
       limb r;
       carry = radix_divmod(carry, to, &r);
@@ -98,8 +120,13 @@ std::vector<uint32_t> limbs_to_base(const limb_vector &dec, uint32_t base) {
 }  // namespace
 
 limb_vector limbs_convert(const limb *src, size_t n, const limb_radix &from, const limb_radix &to) {
+  // The leaves' size: n / 2^k for the least k that takes it to the
+  // threshold or below, so that every split is at (about) the middle and
+  // the products are balanced.
+  size_t split = std::max<size_t>(thresholds.radix_split, 1), chunk = n;
+  for (size_t k = 1; chunk > split; k *= 2) chunk = (n + 2 * k - 1) / (2 * k);
   std::vector<limb_vector> powers;
-  return convert_split(src, n, from, to, std::max<size_t>(thresholds.radix_split, 1), &powers);
+  return convert_split(src, n, from, to, std::max<size_t>(chunk, 1), &powers);
 }
 
 limb_vector limbs_power(uint32_t base, uint64_t e) {

@@ -67,6 +67,13 @@ void fold_scalar(uint64_t *acc, size_t lo, size_t hi, const limb_radix &radix) {
       acc[k] = x - h * dec + carry;
       carry = h;
     }
+  } else if ((radix.base & (radix.base - 1)) == 0) {
+    const int shift = __builtin_ctz(radix.base);
+    for (size_t k = lo; k < hi; ++k) {
+      uint64_t x = acc[k];
+      acc[k] = (x & (radix.base - 1)) + carry;
+      carry = x >> shift;
+    }
   } else {
     for (size_t k = lo; k < hi; ++k) {
       limb l;
@@ -156,20 +163,53 @@ __attribute__((target("avx2"))) inline __m256i shift_in(__m256i h, __m256i c) {
   return _mm256_blend_epi32(_mm256_permute4x64_epi64(h, 0x90), c, 0x03);
 }
 
-// Decimal only: the fold with an estimate of x / 10^9 from x's high word
-// (at most 6 too small), on four columns at once; acc[lo, hi) with hi - lo
-// a multiple of 4. Columns end below 2.5 10^10.
-__attribute__((target("avx2"), always_inline)) inline void fold_avx2(uint64_t *acc, size_t lo, size_t hi) {
-  const __m256i c = _mm256_set1_epi64x(1266874889), bv = _mm256_set1_epi64x(dec);  // (2^64 / 10^9) mod 2^32
+// What a vector fold needs of the radix: for a power of two its exponent;
+// otherwise the high word's share of floor(2^64 / base), split as qh 2^32 + c
+// with qh = floor(2^32 / base), so that qh base stays below 2^32.
+struct fold_constants {
+  int shift = 0;  // base = 2^shift, or 0
+  uint64_t base = 0, qh = 0, c = 0, qh_base = 0;
+};
+fold_constants make_fold_constants(const limb_radix &radix) {
+  fold_constants k{.base = radix.base};
+  if ((radix.base & (radix.base - 1)) == 0) {
+    k.shift = __builtin_ctz(radix.base);
+    return k;
+  }
+  k.qh = (uint64_t{1} << 32) / radix.base;
+  k.c = radix.inverse - (k.qh << 32);
+  k.qh_base = k.qh * radix.base;
+  return k;
+}
+
+// The fold on four columns at once, acc[lo, hi) with hi - lo a multiple of
+// 4: a power of two by shift and mask; any other base by the estimate
+// h = qh y + (c y >> 32) from the high word y, at most qh + 2 too small.
+// Columns end below 2^35 (below 2.5 10^10 for decimal).
+__attribute__((target("avx2"), always_inline)) inline void fold_avx2(uint64_t *acc, size_t lo, size_t hi,
+                                                                    const fold_constants &k) {
   __m256i carry = _mm256_setzero_si256();
-  for (size_t k = lo; k < hi; k += 4) {
-    __m256i x = load4(acc + k);
-    __m256i y = _mm256_srli_epi64(x, 32);
-    __m256i z = _mm256_srli_epi64(_mm256_mul_epu32(y, c), 32);
-    __m256i h = _mm256_add_epi64(_mm256_slli_epi64(y, 2), z);
-    __m256i hb = _mm256_add_epi64(_mm256_slli_epi64(_mm256_mul_epu32(y, bv), 2), _mm256_mul_epu32(z, bv));
-    store4(acc + k, _mm256_add_epi64(_mm256_sub_epi64(x, hb), shift_in(h, carry)));
-    carry = _mm256_permute4x64_epi64(h, 0xff);
+  if (k.shift != 0) {
+    const __m256i mask = _mm256_set1_epi64x(static_cast<int64_t>(k.base - 1));
+    const __m128i shift = _mm_cvtsi32_si128(k.shift);
+    for (size_t i = lo; i < hi; i += 4) {
+      __m256i x = load4(acc + i);
+      __m256i h = _mm256_srl_epi64(x, shift);
+      store4(acc + i, _mm256_add_epi64(_mm256_and_si256(x, mask), shift_in(h, carry)));
+      carry = _mm256_permute4x64_epi64(h, 0xff);
+    }
+  } else {
+    const __m256i c = _mm256_set1_epi64x(static_cast<int64_t>(k.c)), qh = _mm256_set1_epi64x(static_cast<int64_t>(k.qh));
+    const __m256i bv = _mm256_set1_epi64x(static_cast<int64_t>(k.base)), qhb = _mm256_set1_epi64x(static_cast<int64_t>(k.qh_base));
+    for (size_t i = lo; i < hi; i += 4) {
+      __m256i x = load4(acc + i);
+      __m256i y = _mm256_srli_epi64(x, 32);
+      __m256i z = _mm256_srli_epi64(_mm256_mul_epu32(y, c), 32);
+      __m256i h = _mm256_add_epi64(_mm256_mul_epu32(y, qh), z);
+      __m256i hb = _mm256_add_epi64(_mm256_mul_epu32(y, qhb), _mm256_mul_epu32(z, bv));
+      store4(acc + i, _mm256_add_epi64(_mm256_sub_epi64(x, hb), shift_in(h, carry)));
+      carry = _mm256_permute4x64_epi64(h, 0xff);
+    }
   }
   acc[hi] += static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(carry)));
 }
@@ -219,7 +259,6 @@ size_t carry_out_avx2(const uint64_t *, size_t, limb *, uint32_t *carry) {
   return 0;
 }
 void rows4_avx2(const uint64_t *, size_t, const uint64_t *, uint64_t *) {}
-void fold_avx2(uint64_t *, size_t, size_t) {}
 void split_small_avx2(uint64_t *, size_t, size_t) {}
 #endif
 
@@ -258,24 +297,39 @@ struct column_sums {
   }
 };
 
-bool vector_for(const limb_radix &radix) { return radix.base == dec && kernels_use_avx2(); }
-
 #if defined(__x86_64__)
-// The decimal drivers with the AVX2 kernels inlined.
-__attribute__((target("avx2"))) void finish_avx2(uint64_t *acc, size_t n, limb *r) {
-  fold_avx2(acc, 0, round4(n));
-  split_small_avx2(acc, 0, round4(n));
-  uint32_t c32 = 0;
-  size_t k = carry_out_avx2(acc, n, r, &c32);
-  uint64_t c = c32;
-  for (; k < n; ++k) {
-    uint64_t t = acc[k] + c;
-    c = t >= dec;
-    r[k] = static_cast<limb>(c ? t - dec : t);
+// The drivers with the AVX2 kernels inlined. The exact carry pass is
+// vector code for decimal limbs; other bases take a plain pass over the
+// folded columns, a small share of the product's cost.
+__attribute__((target("avx2"))) void finish_avx2(uint64_t *acc, size_t n, limb *r, const fold_constants &k) {
+  fold_avx2(acc, 0, round4(n), k);
+  if (k.base == dec) {
+    split_small_avx2(acc, 0, round4(n));
+    uint32_t c32 = 0;
+    size_t i = carry_out_avx2(acc, n, r, &c32);
+    uint64_t c = c32;
+    for (; i < n; ++i) {
+      uint64_t t = acc[i] + c;
+      c = t >= dec;
+      r[i] = static_cast<limb>(c ? t - dec : t);
+    }
+  } else if (k.shift != 0) {
+    uint64_t c = 0;
+    for (size_t i = 0; i < n; ++i) {
+      c += acc[i];
+      r[i] = static_cast<limb>(c & (k.base - 1));
+      c >>= k.shift;
+    }
+  } else {
+    limb_radix radix = make_radix(static_cast<uint32_t>(k.base));
+    uint64_t c = 0;
+    for (size_t i = 0; i < n; ++i) c = radix_divmod(acc[i] + c, radix, &r[i]);
   }
 }
 
-__attribute__((target("avx2"))) void schoolbook_avx2(const limb *a, size_t na, const limb *b, size_t nb, limb *r) {
+__attribute__((target("avx2"))) void schoolbook_avx2(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
+                                                     const limb_radix &radix) {
+  const fold_constants k = make_fold_constants(radix);
   // A short operand copied between zero limbs, so that every load of four
   // limbs is a plain one.
   limb padded[4 + 32 + 8];
@@ -305,7 +359,7 @@ __attribute__((target("avx2"))) void schoolbook_avx2(const limb *a, size_t na, c
   for (size_t j = 0; j < nb; j += 4) {
     uint64_t y[4] = {b[j], j + 1 < nb ? b[j + 1] : 0, j + 2 < nb ? b[j + 2] : 0, j + 3 < nb ? b[j + 3] : 0};
     if (since_fold == rows_per_fold) {
-      fold_avx2(acc.p, j - rows_per_fold, j - rows_per_fold + round4(na + 3 + rows_per_fold));
+      fold_avx2(acc.p, j - rows_per_fold, j - rows_per_fold + round4(na + 3 + rows_per_fold), k);
       since_fold = 0;
     }
     if (na <= 8) rows4_limbs_avx2(a, na, y, acc.p + j);  // nothing stored to wait for
@@ -313,10 +367,11 @@ __attribute__((target("avx2"))) void schoolbook_avx2(const limb *a, size_t na, c
     else rows4_avx2(xa, na, y, acc.p + j);
     since_fold += 4;
   }
-  finish_avx2(acc.p, na + nb, r);
+  finish_avx2(acc.p, na + nb, r, k);
 }
 
-__attribute__((target("avx2"))) void square_avx2(const limb *a, size_t n, limb *r) {
+__attribute__((target("avx2"))) void square_avx2(const limb *a, size_t n, limb *r, const limb_radix &radix) {
+  const fold_constants k = make_fold_constants(radix);
   words acc(2 * n + 16, false);
   zero_words_avx2(acc.p, 2 * n + 16);
   size_t since_fold = 0;
@@ -324,7 +379,7 @@ __attribute__((target("avx2"))) void square_avx2(const limb *a, size_t n, limb *
     const uint64_t y[4] = {a[j], j + 1 < n ? a[j + 1] : 0, j + 2 < n ? a[j + 2] : 0, j + 3 < n ? a[j + 3] : 0};
     if (since_fold == rows_per_fold) {
       size_t lo = 2 * (j - rows_per_fold);
-      fold_avx2(acc.p, lo, lo + round4(j + n + 3 - lo));
+      fold_avx2(acc.p, lo, lo + round4(j + n + 3 - lo), k);
       since_fold = 0;
     }
     uint64_t *c = acc.p + 2 * j;
@@ -336,16 +391,16 @@ __attribute__((target("avx2"))) void square_avx2(const limb *a, size_t n, limb *
     if (j + 4 < n) rows4_limbs_avx2(a + j + 4, n - j - 4, y, acc.p + 2 * j + 4);
     since_fold += 4;
   }
-  fold_avx2(acc.p, 0, round4(2 * n));
+  fold_avx2(acc.p, 0, round4(2 * n), k);
   for (size_t i = 0; i < n; ++i) {
     acc.p[2 * i] = 2 * acc.p[2 * i] + uint64_t{a[i]} * a[i];
     acc.p[2 * i + 1] *= 2;
   }
-  finish_avx2(acc.p, 2 * n, r);
+  finish_avx2(acc.p, 2 * n, r, k);
 }
 #else
-void schoolbook_avx2(const limb *, size_t, const limb *, size_t, limb *) {}
-void square_avx2(const limb *, size_t, limb *) {}
+void schoolbook_avx2(const limb *, size_t, const limb *, size_t, limb *, const limb_radix &) {}
+void square_avx2(const limb *, size_t, limb *, const limb_radix &) {}
 #endif
 
 }  // namespace
@@ -373,8 +428,8 @@ void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t n
     r[na] = limbs_mul_small(a, na, b[0], 0, r, radix);
     return;
   }
-  if (vector_for(radix)) {
-    schoolbook_avx2(a, na, b, nb, r);
+  if (kernels_use_avx2()) {
+    schoolbook_avx2(a, na, b, nb, r, radix);
     return;
   }
   column_sums cs{radix};
@@ -396,8 +451,8 @@ void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t n
 
 void limbs_square_schoolbook(const limb *a, size_t n, limb *r, const limb_radix &radix) {
   if (n == 0) return;
-  if (vector_for(radix)) {
-    square_avx2(a, n, r);
+  if (kernels_use_avx2()) {
+    square_avx2(a, n, r, radix);
     return;
   }
   column_sums cs{radix};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -53,7 +54,7 @@ limb_vector pattern(std::mt19937_64 &rng, size_t n, uint32_t base, int kind) {
       case 2: v[i] = i + 1 == n ? 1 : 0; break;                              // B^(n-1)
       case 3: v[i] = i == 0 || i + 1 == n ? 1 : 0; break;                    // B^(n-1) + 1
       case 4: v[i] = r % 3 == 0 ? 0 : base - 1; break;                       // runs of 0 and nines
-      case 5: v[i] = i + 1 == n ? static_cast<limb>(1 + r % 3) : static_cast<limb>((r >> 8) % base); break;  // small top
+      case 5: v[i] = i + 1 == n ? static_cast<limb>(1 + r % std::min<uint64_t>(3, base - 1)) : static_cast<limb>((r >> 8) % base); break;  // small top
       default: v[i] = static_cast<limb>((r >> 8) % base);
     }
   }
@@ -61,7 +62,15 @@ limb_vector pattern(std::mt19937_64 &rng, size_t n, uint32_t base, int kind) {
   return v;
 }
 
-const uint32_t bases[] = {decimal_limb_base, decimal_limb_base, 1u << 30, 387420489, 10};
+// Decimal twice, powers of two (shifts and masks; 2^28 is hexadecimal
+// output's), other bases near 2^30 and small ones (the largest estimate
+// errors of a fold), and one random base each time.
+const uint32_t fixed_bases[] = {decimal_limb_base, decimal_limb_base, 1u << 30, 1u << 28, 2, 387420489, 10, 3, 1000000007};
+uint32_t pick_base(std::mt19937_64 &rng, int i) {
+  constexpr int count = sizeof fixed_bases / sizeof fixed_bases[0];
+  if (i % (count + 1) == count) return static_cast<uint32_t>(2 + rng() % (max_limb_base - 1));
+  return fixed_bases[i % (count + 1)];
+}
 
 TEST(kernels, products_and_squares_match_the_reference_on_both_paths) {
   settings_guard guard;
@@ -70,7 +79,7 @@ TEST(kernels, products_and_squares_match_the_reference_on_both_paths) {
   // Karatsuba and transform thresholds.
   const size_t sizes[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 18, 31, 32, 33, 47, 64, 65, 100, 131};
   for (int iter = 0; iter < 900; ++iter) {
-    uint32_t base = bases[iter % 5];
+    uint32_t base = pick_base(rng, iter);
     limb_radix radix = make_radix(base);
     vector_kernels = iter % 2 == 0;
     size_t na = iter % 3 ? sizes[rng() % 20] : 1 + rng() % 140;
@@ -104,15 +113,18 @@ TEST(kernels, products_and_squares_match_the_reference_on_both_paths) {
 TEST(kernels, long_schoolbook_products_fold_on_both_paths) {  // many folds, columns of the largest products
   settings_guard guard;
   std::mt19937_64 rng(7);
-  for (int kind : {0, 4, 7}) {
-    for (bool vec : {true, false}) {
-      vector_kernels = vec;
-      limb_vector a = pattern(rng, 300, decimal_limb_base, kind), b = pattern(rng, 257, decimal_limb_base, kind);
-      limb_vector got(557), sq(600);
-      limbs_multiply_schoolbook(a.data(), 300, b.data(), 257, got.data(), decimal_radix);
-      EXPECT_EQ(got, reference_product(a, b, decimal_limb_base)) << kind << vec;
-      limbs_square_schoolbook(a.data(), 300, sq.data(), decimal_radix);
-      EXPECT_EQ(sq, reference_product(a, a, decimal_limb_base)) << kind << vec;
+  for (uint32_t base : {decimal_limb_base, 1u << 30, 1u << 28, 1000000007u, 3u}) {
+    limb_radix radix = make_radix(base);
+    for (int kind : {0, 4, 7}) {
+      for (bool vec : {true, false}) {
+        vector_kernels = vec;
+        limb_vector a = pattern(rng, 300, base, kind), b = pattern(rng, 257, base, kind);
+        limb_vector got(557), sq(600);
+        limbs_multiply_schoolbook(a.data(), 300, b.data(), 257, got.data(), radix);
+        EXPECT_EQ(got, reference_product(a, b, base)) << base << " " << kind << vec;
+        limbs_square_schoolbook(a.data(), 300, sq.data(), radix);
+        EXPECT_EQ(sq, reference_product(a, a, base)) << base << " " << kind << vec;
+      }
     }
   }
 }
@@ -121,7 +133,7 @@ TEST(kernels, add_and_subtract_carry_through_runs_on_both_paths) {
   settings_guard guard;
   std::mt19937_64 rng(11);
   for (int iter = 0; iter < 600; ++iter) {
-    uint32_t base = bases[iter % 5];
+    uint32_t base = pick_base(rng, iter);
     limb_radix radix = make_radix(base);
     size_t na = 1 + rng() % 90, nb = 1 + rng() % na;
     limb_vector a = pattern(rng, na, base, static_cast<int>(rng() % 8)), b = pattern(rng, nb, base, static_cast<int>(rng() % 8));
@@ -158,12 +170,12 @@ TEST(kernels, small_multiples_and_quotients) {
   std::mt19937_64 rng(13);
   for (int iter = 0; iter < 1600; ++iter) {
     vector_kernels = iter % 2 == 0;
-    uint32_t base = bases[(iter / 2) % 5];
+    uint32_t base = pick_base(rng, iter / 2);
     limb_radix radix = make_radix(base);
     size_t n = 1 + rng() % 60;
     limb_vector a = pattern(rng, n, base, static_cast<int>(rng() % 8));
     const limb ms[] = {0, 1, 2, 7, base - 1, base / 2, static_cast<limb>(rng() % base)};
-    limb m = ms[iter % 7];
+    limb m = ms[iter % 7] % base;  // below the base, also for the smallest bases
     limb add = m == 0 ? 0 : static_cast<limb>(rng() % m);
     limb_vector r(n + 1);
     r[n] = limbs_mul_small(a.data(), n, m, add, r.data(), radix);

@@ -101,15 +101,17 @@ TEST(limbs_multiply, every_algorithm_gives_the_schoolbook_product) {
 
 TEST(limbs_multiply, scalar_transform_gives_the_same_products) {
   std::mt19937_64 rng(seed_for("scalar_transform"));
-  for (int iter = 0; iter < 100; ++iter) {
+  const uint32_t bases[] = {decimal_limb_base, 1u << 28, 387420489};  // each kind of carry pass
+  for (int iter = 0; iter < 150; ++iter) {
+    limb_radix radix = make_radix(bases[iter % 3]);
     size_t na = 1 + rng() % 300, nb = 1 + rng() % 300;
-    limb_vector a = random_limbs(&rng, na, decimal_limb_base), b = random_limbs(&rng, nb, decimal_limb_base);
+    limb_vector a = random_limbs(&rng, na, radix.base), b = random_limbs(&rng, nb, radix.base);
     limb_vector want(na + nb), got(na + nb);
-    limbs_multiply_ntt(a.data(), na, b.data(), nb, want.data(), decimal_radix);
+    limbs_multiply_ntt(a.data(), na, b.data(), nb, want.data(), radix);
     vector_kernels = false;
-    limbs_multiply_ntt(a.data(), na, b.data(), nb, got.data(), decimal_radix);
+    limbs_multiply_ntt(a.data(), na, b.data(), nb, got.data(), radix);
     vector_kernels = true;
-    EXPECT_EQ(got, want) << na << "x" << nb;
+    EXPECT_EQ(got, want) << radix.base << ": " << na << "x" << nb;
   }
 }
 
@@ -183,7 +185,8 @@ TEST(integer_to_base, divide_and_conquer_inverts_base_input) {
   for (int iter = 0; iter < 300; ++iter) {
     const uint32_t bases[] = {2, 3, 8, 10, 16, 17, 1000, 65536};
     uint32_t base = bases[iter % 8];
-    thresholds.radix_split = 1 + rng() % 5;
+    thresholds.radix_split = iter % 4 == 0 ? 16 + rng() % 30 : 1 + rng() % 5;  // long leaves: vector steps
+    vector_kernels = iter % 5 != 4;
     thresholds.karatsuba = 2 + rng() % 4;
     thresholds.ntt = rng() % 2 ? 3 : 1u << 30;
     std::string text(1 + rng() % 300, '9');
@@ -197,6 +200,7 @@ TEST(integer_to_base, divide_and_conquer_inverts_base_input) {
     SCOPED_TRACE(text + " base " + std::to_string(base));
     EXPECT_EQ(base_to_limbs(out_bytes.data(), out_bytes.size(), base), digits_to_limbs(d.data(), d.size()));
   }
+  vector_kernels = true;
 }
 
 // The fraction digits one at a time: x := x base, the digit is the part of
