@@ -28,11 +28,13 @@ bool any_nonzero(const limb *l, int32_t count) {
   return false;
 }
 
-// Small records are kept for reuse when released, so loops over small
-// numbers do not go to the allocator for every result; each record is still
-// one block. A record's class follows from its limb count, which only
-// shrinks after it is made, so a block never lands in a class larger than
-// itself. Off under AddressSanitizer (gcc's and clang's spelling) and with
+// Small records come from large slabs and are kept for reuse when released,
+// so loops over small numbers, and programs that keep many of them, do not
+// go to the allocator for every record; each record is still one block. A
+// record's class follows from its limb count, which only shrinks after it is
+// made, so a block never lands in a class larger than itself. Kept blocks
+// are never given back: the pool holds at most what the program once held.
+// Off under AddressSanitizer (gcc's and clang's spelling) and with
 // NUMBER_NO_POOL (for memory checkers), which must see every block's
 // lifetime.
 #if defined(__SANITIZE_ADDRESS__)
@@ -48,14 +50,15 @@ constexpr int pool_classes = 0;
 constexpr int pool_classes = 15;  // blocks of 32, 48, ... 256 bytes: up to 60 limbs
 #endif
 constexpr size_t pool_class_bytes = 16;
-constexpr size_t pool_limit = 1024;  // kept blocks per class
+constexpr size_t slab_bytes = size_t{1} << 16;
 
 struct free_block {
   free_block *next;
 };
 struct record_pool {
   std::array<free_block *, 15> head{};
-  std::array<size_t, 15> count{};
+  unsigned char *slab = nullptr;  // the unused rest of the newest slab
+  size_t slab_left = 0;
 };
 record_pool pool;
 
@@ -66,28 +69,34 @@ int pool_class(size_t limbs) {
   return c < pool_classes ? (c < 0 ? 0 : c) : -1;
 }
 
+// A block of bytes (a multiple of 16) cut from the newest slab.
+void *cut_from_slab(size_t bytes) {
+  if (pool.slab_left < bytes) {
+    pool.slab = num_alloc_bytes(slab_bytes);
+    pool.slab_left = slab_bytes;
+  }
+  void *b = pool.slab;
+  pool.slab += bytes;
+  pool.slab_left -= bytes;
+  return b;
+}
+
 number_record *allocate_record(size_t limbs) {
   int c = pool_class(limbs);
-  if (c >= 0 && pool.head[c] != nullptr) {
-    free_block *b = pool.head[c];
+  if (c < 0) return reinterpret_cast<number_record *>(num_alloc_bytes(sizeof(number_record) + limbs * sizeof(limb)));
+  if (free_block *b = pool.head[c]; b != nullptr) {
     pool.head[c] = b->next;
-    --pool.count[c];
     return reinterpret_cast<number_record *>(b);
   }
-  size_t bytes = c >= 0 ? (static_cast<size_t>(c) + 2) * pool_class_bytes : sizeof(number_record) + limbs * sizeof(limb);
-  return reinterpret_cast<number_record *>(num_alloc_bytes(bytes));
+  return static_cast<number_record *>(cut_from_slab((static_cast<size_t>(c) + 2) * pool_class_bytes));
 }
 
 void release_record(number_record *r) {
   int c = pool_class(static_cast<size_t>(num_limb_count(r->length, r->scale)));
-  if (c >= 0 && pool.count[c] < pool_limit) {
-    auto *b = reinterpret_cast<free_block *>(r);
-    b->next = pool.head[c];
-    pool.head[c] = b;
-    ++pool.count[c];
-    return;
-  }
-  std::free(r);
+  if (c < 0) return std::free(r);
+  auto *b = reinterpret_cast<free_block *>(r);
+  b->next = pool.head[c];
+  pool.head[c] = b;
 }
 
 // Digits are 32-bit counts and positions are computed in 32 bits.
