@@ -73,7 +73,10 @@ void limbs_multiply_high(const limb *a, size_t na, const limb *b, size_t nb, siz
   size_t n = std::max(nx, ny), base = a_off + b_off;
   limb_vector work;
   limb *s;  // S / B^base
-  if (n >= std::max<size_t>(thresholds.short_product, 2) && 4 * std::min(nx, ny) >= 3 * n && 2 * t2 >= n) {
+  // The transform's cost grows by steps, so that its top block alone costs
+  // about as much as the whole product: there the full product it is.
+  if (n >= std::max<size_t>(thresholds.short_product, 2) && n < thresholds.ntt && 4 * std::min(nx, ny) >= 3 * n &&
+      2 * t2 >= n) {
     // The square of side N = n + pad with zero limbs below and above; its
     // antidiagonal N - 1 sits at t2 in x's and y's own terms.
     size_t pad = n - 1 - t2, side = n + pad;

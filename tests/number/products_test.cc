@@ -1,5 +1,6 @@
-// The truncated product against the full product cut by hand, on random
-// operands and on values whose limbs at the cut force the exact fallback.
+// Toom-3 against the schoolbook product, and the truncated product against
+// the full product cut by hand, on random operands and on values whose limbs
+// at the cut force the exact fallback.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,36 @@ limb_vector cut(const limb_vector &full, size_t drop) {
   return limb_vector(full.begin() + static_cast<ptrdiff_t>(drop), full.end());
 }
 
+// Sizes around the split into thirds (n mod 3, a short top third), one
+// level and several, products, squares and unbalanced operands (Toom-3 on
+// the pieces), in bases down to the smallest Toom-3 takes.
+TEST(limbs_multiply_toom3, gives_the_schoolbook_product) {
+  threshold_guard guard;
+  std::mt19937_64 rng(seed_for("limbs_multiply_toom3"));
+  const uint32_t bases[] = {decimal_limb_base, max_limb_base, 387420489 /* 3^18 */, 8, 10};
+  for (int iter = 0; iter < 800; ++iter) {
+    limb_radix radix = make_radix(bases[iter % 5]);
+    size_t na = 5 + rng() % (iter % 2 ? 30 : 200), nb = iter % 4 == 0 ? 1 + rng() % (2 * na) : na;
+    limb_vector a = random_limbs(&rng, na, radix.base), b = random_limbs(&rng, nb, radix.base);
+    thresholds.karatsuba = thresholds.karatsuba_square = 2 + rng() % 20;
+    thresholds.toom3 = thresholds.toom3_square = 5 + rng() % 40;
+    thresholds.ntt = thresholds.ntt_square = 1u << 30;
+    SCOPED_TRACE("base " + std::to_string(radix.base) + " sizes " + std::to_string(na) + "x" +
+                 std::to_string(nb) + " toom3 " + std::to_string(thresholds.toom3));
+    limb_vector got(na + nb), square(2 * na);
+    if (na == nb) {
+      limbs_multiply_toom3(a.data(), b.data(), na, got.data(), radix);
+      EXPECT_EQ(got, schoolbook_product(a, b, radix)) << "toom3";
+      limbs_square_toom3(a.data(), na, square.data(), radix);
+      EXPECT_EQ(square, schoolbook_product(a, a, radix)) << "toom3 square";
+    }
+    limbs_multiply(a.data(), na, b.data(), nb, got.data(), radix);
+    EXPECT_EQ(got, schoolbook_product(a, b, radix)) << "dispatched";
+    limbs_multiply(a.data(), na, a.data(), na, square.data(), radix);
+    EXPECT_EQ(square, schoolbook_product(a, a, radix)) << "dispatched square";
+  }
+}
+
 TEST(limbs_multiply_high, gives_the_full_products_high_limbs) {
   threshold_guard guard;
   std::mt19937_64 rng(seed_for("limbs_multiply_high"));
@@ -71,6 +102,7 @@ TEST(limbs_multiply_high, gives_the_full_products_high_limbs) {
     drop = std::min(drop, na + nb - 1);
     thresholds.short_product = 2 + rng() % 20;
     thresholds.karatsuba = 2 + rng() % 30;
+    thresholds.toom3 = thresholds.toom3_square = 5 + rng() % 40;
     SCOPED_TRACE("base " + std::to_string(radix.base) + " sizes " + std::to_string(na) + "x" +
                  std::to_string(nb) + " drop " + std::to_string(drop));
     EXPECT_EQ(high_product(a, b, drop, radix), cut(schoolbook_product(a, b, radix), drop));
