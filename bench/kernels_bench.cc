@@ -81,6 +81,39 @@ void bm_ntt(benchmark::State &state) {
     limbs_multiply_ntt(a.data(), a.size(), b.data(), b.size(), r, decimal_radix);
   });
 }
+// The dispatched product and square with Toom-3 from range(1) limbs on (0:
+// never), to place its thresholds against Karatsuba.
+void bm_toom3_threshold(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.toom3 = state.range(1) > 0 ? state.range(1) : size_t{1} << 30;
+  thresholds.ntt = size_t{1} << 30;
+  product(state, [](const limb_vector &a, const limb_vector &b, limb *r) {
+    limbs_multiply(a.data(), a.size(), b.data(), b.size(), r, decimal_radix);
+  });
+  thresholds = saved;
+}
+void bm_toom3_square_threshold(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.toom3_square = state.range(1) > 0 ? state.range(1) : size_t{1} << 30;
+  thresholds.ntt_square = size_t{1} << 30;
+  limb_vector a = random_limbs(state.range(0), 1), r(2 * a.size());
+  for (auto _ : state) {
+    limbs_square(a.data(), a.size(), r.data(), decimal_radix);
+    benchmark::DoNotOptimize(r.data());
+  }
+  thresholds = saved;
+}
+
+// The high half of the product (drop half the product's limbs), with the
+// short product's full-product base at range(1) limbs (0: the default).
+void bm_multiply_high(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  if (state.range(1) > 0) thresholds.short_product = state.range(1);
+  product(state, [](const limb_vector &a, const limb_vector &b, limb *r) {
+    limbs_multiply_high(a.data(), a.size(), b.data(), b.size(), a.size(), r, decimal_radix);
+  });
+  thresholds = saved;
+}
 
 // A 2n-digit dividend by an n-digit divisor, the quotient only (as
 // mpz_tdiv_q).
@@ -208,6 +241,10 @@ BENCHMARK(bm_schoolbook)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::
 BENCHMARK(bm_schoolbook_scalar)->RangeMultiplier(2)->Range(32, 1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_karatsuba)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_karatsuba_threshold)->ArgsProduct({{2000, 5000, 10000, 30000}, {24, 32, 48, 64, 96, 128}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_multiply_high)->ArgsProduct({{1000, 3000, 10000, 30000, 100000}, {0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_multiply_high)->ArgsProduct({{3000, 10000, 30000}, {20, 40, 60, 100, 150, 250}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_toom3_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 20000}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_toom3_square_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 20000}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_square)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_ntt)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);

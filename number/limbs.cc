@@ -438,6 +438,8 @@ void limbs_multiply(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
     multiply_by_pieces(a, na, b, nb, (na + 1) / 2, r, radix);
   } else if (nb >= thresholds.ntt) {
     limbs_multiply_ntt(a, na, b, nb, r, radix);
+  } else if (na == nb && na >= std::max<size_t>(thresholds.toom3, 5) && radix.base >= 8) {
+    limbs_multiply_toom3(a, b, na, r, radix);
   } else if (na == nb) {
     limbs_multiply_karatsuba(a, b, na, r, radix);
   } else {
@@ -459,6 +461,8 @@ void limbs_square(const limb *a, size_t n, limb *r, const limb_radix &radix) {
     limbs_add(r + n - 1, n + 1, t.data(), n + 1, r + n - 1, radix);
   } else if (n >= thresholds.ntt_square) {
     limbs_multiply_ntt(a, n, a, n, r, radix);
+  } else if (n >= std::max<size_t>(thresholds.toom3_square, 5) && radix.base >= 8) {
+    limbs_square_toom3(a, n, r, radix);
   } else {
     limbs_square_karatsuba(a, n, r, radix);
   }

@@ -71,6 +71,10 @@ struct kernel_thresholds {
   size_t divide_recursive = 150; // from here on (quotient and divisor): recursive division
   size_t radix_split = 16;       // from here on: divide-and-conquer conversion
   size_t kept_twiddles = size_t{1} << 18;  // transform lengths whose tables are kept between products
+  size_t high_product = 40;      // from here on (both operands' limbs): truncated products skip the low part
+  size_t short_product = 60;     // below: the short product's pieces are full products
+  size_t toom3 = 400;            // from here on (below ntt): Toom-3 products, bases of at least 8
+  size_t toom3_square = 400;     // the same for squares
 };
 extern kernel_thresholds thresholds;
 
@@ -82,7 +86,8 @@ bool kernels_use_avx2();
 // The smallest values every algorithm is correct at.
 constexpr kernel_thresholds minimum_thresholds{
     .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .radix_split = 2,
-    .kept_twiddles = 1};
+    .kept_twiddles = 1, .high_product = 2, .short_product = 2, .toom3 = 5,
+    .toom3_square = 5};
 
 // --- Packing between byte digits and decimal limbs ---------------------------
 
@@ -146,6 +151,8 @@ void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t n
                                const limb_radix &radix);
 void limbs_multiply_karatsuba(const limb *a, const limb *b, size_t n, limb *r,
                               const limb_radix &radix);  // both n limbs
+// Both n >= 5 limbs, in a base of at least 8.
+void limbs_multiply_toom3(const limb *a, const limb *b, size_t n, limb *r, const limb_radix &radix);
 void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
                         const limb_radix &radix);
 
@@ -153,10 +160,16 @@ void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb
 void limbs_square(const limb *a, size_t n, limb *r, const limb_radix &radix);
 void limbs_square_schoolbook(const limb *a, size_t n, limb *r, const limb_radix &radix);
 void limbs_square_karatsuba(const limb *a, size_t n, limb *r, const limb_radix &radix);
+void limbs_square_toom3(const limb *a, size_t n, limb *r, const limb_radix &radix);
 
 // Decimal limbs: r[0..n) := a * b mod (B^n - 1) for a power of two n >= na,
 // nb (B^n - 1 itself may stand for zero).
 void limbs_multiply_cyclic(const limb *a, size_t na, const limb *b, size_t nb, size_t n, limb *r);
+
+// r[0..na+nb-drop) := floor(a * b / B^drop) for drop < na + nb, mostly
+// without the partial products far below the cut.
+void limbs_multiply_high(const limb *a, size_t na, const limb *b, size_t nb, size_t drop, limb *r,
+                         const limb_radix &radix);
 
 // a * b as a trimmed vector.
 limb_vector limbs_product(const limb_vector &a, const limb_vector &b, const limb_radix &radix);

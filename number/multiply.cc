@@ -88,6 +88,8 @@ void shift_dividend(const arbnum &a, int64_t shift, limb_vector *u) {
 // The full product of the aligned limbs carries sa + sb fraction digits in
 // fa + fb limbs; the kept digits are its leading ones, so whole low limbs
 // are dropped and the padding of the lowest kept one is cut: truncation.
+// Past a few limbs the dropped part is not computed at all: the high
+// product gives the kept limbs exactly from the partial products near them.
 void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
   if (multiply_small(a, b, result)) return;
   int64_t full = static_cast<int64_t>(a->scale) + b->scale;
@@ -104,6 +106,9 @@ void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scal
   } else if (drop == 0) {
     multiply_into(a.limbs(), na, b.limbs(), nb, out);
     written = na + nb;
+  } else if (na + nb > drop && na + nb >= thresholds.high_product && na > 1 && nb > 1) {
+    limbs_multiply_high(a.limbs(), na, b.limbs(), nb, drop, out, decimal_radix);
+    written = na + nb - drop;
   } else if (na + nb > drop) {
     product_work.resize(na + nb);
     multiply_into(a.limbs(), na, b.limbs(), nb, product_work.data());

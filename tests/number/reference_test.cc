@@ -632,6 +632,10 @@ void randomize_thresholds(random_source *r) {
   thresholds.divide_recursive = 4 + r->below(30);
   thresholds.radix_split = 2 + r->below(20);
   thresholds.kept_twiddles = size_t{1} << r->below(12);
+  thresholds.high_product = 2 + r->below(60);
+  thresholds.short_product = 2 + r->below(40);
+  thresholds.toom3 = 5 + r->below(60);
+  thresholds.toom3_square = 5 + r->below(60);
   vector_kernels = !r->one_in(4);
 }
 
