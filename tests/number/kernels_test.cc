@@ -9,41 +9,14 @@
 #include <string>
 
 #include "number/limbs.h"
+#include "tests/number/limb_cases.h"
 
 namespace number {
 namespace {
 
-// Restores the default thresholds when a test that lowers them ends.
-struct threshold_guard {
-  kernel_thresholds saved = thresholds;
-  ~threshold_guard() { thresholds = saved; }
-};
-
-// Limbs that favour the values where carries and corrections go wrong:
-// runs of base - 1, runs of 0, and plain random limbs.
-limb_vector random_limbs(std::mt19937_64 *rng, size_t n, uint32_t base) {
-  limb_vector v(n);
-  int mode = static_cast<int>((*rng)() % 4);
-  for (limb &x : v) {
-    uint64_t r = (*rng)();
-    switch (mode) {
-      case 0: x = base - 1; break;
-      case 1: x = r % 3 == 0 ? 0 : base - 1; break;
-      case 2: x = r % 5 == 0 ? static_cast<limb>((r >> 8) % base) : 0; break;
-      default: x = static_cast<limb>((r >> 8) % base);
-    }
-  }
-  if (n > 0 && v.back() == 0) v.back() = 1;
-  return v;
-}
-
-uint64_t seed_for(const char *test) {
-  std::seed_seq seq(test, test + std::char_traits<char>::length(test));
-  uint32_t s;
-  seq.generate(&s, &s + 1);
-  std::printf("seed %u\n", s);
-  return s;
-}
+using limb_cases::random_limbs;
+using limb_cases::seed_for;
+using limb_cases::threshold_guard;
 
 // The plain column-by-column product, the reference for every algorithm.
 limb_vector reference_product(const limb_vector &a, const limb_vector &b, const limb_radix &radix) {
