@@ -235,6 +235,13 @@ void num_strip_leading_zeros(number_record *r) {
 }
 
 arbnum record_from_small(uint64_t m, int32_t scale) {
+  if (scale == 0 && m < num_limb_base) {  // the loop counter's case: one limb
+    int32_t length = limb_digit_count(static_cast<limb>(m));
+    number_record *r = allocate_record(1);
+    *r = number_record{.sign = sign_plus, .length = length, .scale = 0, .refs = 1};
+    record_limbs(r)[0] = static_cast<limb>(m);
+    return arbnum::adopt(r);
+  }
   limb l[3] = {static_cast<limb>(m % num_limb_base), static_cast<limb>(m / num_limb_base % num_limb_base),
                static_cast<limb>(m / num_limb_base / num_limb_base)};
   int32_t f = num_fraction_limbs(scale);
