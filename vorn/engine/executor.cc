@@ -39,6 +39,7 @@ struct call_frame {
 std::vector<call_frame> return_stack;  // back() is the running call
 const unsigned char *code_bytes = nullptr;  // the running function's code
 int32_t code_size = 0;
+const std::vector<label_group> *code_labels = nullptr;  // the running function's labels
 bool interactive_flag = false;
 bool interrupted_flag = false;  // an interrupt ended the current run
 struct sigaction saved_interrupt_action;
@@ -57,6 +58,7 @@ void enter_position(int32_t f, int32_t address) {
   const std::vector<unsigned char> &code = functions[f].code;
   code_bytes = code.data();
   code_size = static_cast<int32_t>(code.size());
+  code_labels = &functions[f].labels;
 }
 
 void flush_if_interactive() {
@@ -75,7 +77,7 @@ int32_t label_operand() {
 }
 
 void jump_to(int32_t label) {
-  const std::vector<label_group> &labels = functions[position.function].labels;
+  const std::vector<label_group> &labels = *code_labels;
   size_t group = static_cast<size_t>(label / LABEL_GROUP_SIZE);
   int32_t address = LABEL_UNDEFINED;
   if (group < labels.size()) address = labels[group].addresses[label % LABEL_GROUP_SIZE];
@@ -168,9 +170,34 @@ bool comparison_truth(unsigned char letter, int order) {
   }
 }
 
+// Pops the top and jumps when its being zero is when_zero.
+void branch(bool when_zero) {
+  if (!eval_require(1)) return;
+  bool zero = num_is_zero(stack_top());
+  eval_stack.pop_back();
+  int32_t label = label_operand();
+  if (zero == when_zero) jump_to(label);
+}
+
+// A comparison followed by a branch, as in every loop condition, jumps on
+// its truth at once: the branch would pop the truth value the comparison
+// pushed, and nothing between the two can fail or look at the stack.
 void apply_comparison(unsigned char letter) {
   if (!eval_require(2)) return;
   bool truth = comparison_truth(letter, num_compare(stack_below_top(), stack_top()));
+  int32_t next = position.address;
+  if (next < code_size && (code_bytes[next] == CODE_BRANCH_TRUE || code_bytes[next] == CODE_BRANCH_FALSE)) {
+#ifdef HARNESS_BUILD
+    harness_step();  // the branch's own step
+#endif
+    bool when_true = code_bytes[next] == CODE_BRANCH_TRUE;
+    position.address = next + 1;
+    eval_stack.pop_back();
+    eval_stack.pop_back();
+    int32_t label = label_operand();
+    if (truth == when_true) jump_to(label);
+    return;
+  }
   eval_stack.pop_back();
   replace_with_truth(truth);
 }
@@ -200,15 +227,6 @@ void duplicate_top() {
 
 void exchange_top() {
   if (eval_require(2)) std::swap(eval_stack.back(), eval_stack[eval_stack.size() - 2]);
-}
-
-// Pops the top and jumps when its being zero is when_zero.
-void branch(bool when_zero) {
-  if (!eval_require(1)) return;
-  bool zero = num_is_zero(stack_top());
-  eval_stack.pop_back();
-  int32_t label = label_operand();
-  if (zero == when_zero) jump_to(label);
 }
 
 // --- Constants and read ----------------------------------------------------------

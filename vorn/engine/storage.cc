@@ -19,6 +19,7 @@ std::vector<std::string> variable_names;
 std::vector<std::string> array_names;
 settings_record settings;
 std::vector<eval_entry> eval_stack;
+std::vector<std::vector<arbnum>> variables;
 
 namespace {
 
@@ -46,9 +47,7 @@ struct array_instance {
   bool by_reference = false;
 };
 
-// The instances of each variable and array, the innermost last. A variable
-// without instance was never assigned and reads as 0.
-std::vector<std::vector<arbnum>> variables;
+// The instances of each array, the innermost last.
 std::vector<std::vector<array_instance>> arrays;
 
 // The parameters that the running bind_arguments has bound, to undo them.
@@ -58,12 +57,6 @@ void report_number(const char *format, int32_t value) {
   char message[128];
   std::snprintf(message, sizeof message, format, value);
   runtime_warning(message);
-}
-
-arbnum *var_slot(int32_t v) {
-  std::vector<arbnum> &chain = variables[v];
-  if (chain.empty()) chain.push_back(num_copy(num_zero));
-  return &chain.back();
 }
 
 // The candidate value for a setting from the number assigned; *too_large
@@ -332,29 +325,8 @@ void reset_function(int32_t f) {
   record.autos.clear();
 }
 
-void eval_push(arbnum value) {
-  eval_stack.push_back(eval_entry{.value = std::move(value)});
-}
-
-void eval_pop() {
-  if (!eval_stack.empty()) eval_stack.pop_back();
-}
-
-bool eval_require(int n) {
-  if (eval_stack.size() >= static_cast<size_t>(n)) return true;
+void report_stack_error() {
   runtime_error("Stack error.");
-  return false;
-}
-
-void var_load(int32_t v) {
-  switch (v) {
-    case VAR_IBASE: return eval_push_int(settings.ibase);
-    case VAR_OBASE: return eval_push_int(settings.obase);
-    case VAR_SCALE: return eval_push_int(settings.scale);
-    default: break;
-  }
-  const std::vector<arbnum> &chain = variables[v];
-  eval_push(num_copy(chain.empty() ? num_zero : chain.back()));
 }
 
 void eval_push_int(int32_t value) {
@@ -363,35 +335,38 @@ void eval_push_int(int32_t value) {
   eval_push(std::move(n));
 }
 
-void var_store(int32_t v) {
-  if (!eval_require(1)) return;
-  const arbnum &top = eval_stack.back().value;
+void setting_load(int32_t v) {
   switch (v) {
-    case VAR_IBASE: return store_ibase(top);
-    case VAR_OBASE: return store_obase(top);
-    case VAR_SCALE: return store_scale(top);
-    default: *var_slot(v) = num_copy(top);
+    case VAR_IBASE: return eval_push_int(settings.ibase);
+    case VAR_OBASE: return eval_push_int(settings.obase);
+    default: return eval_push_int(settings.scale);
   }
 }
 
-void var_increment(int32_t v) {
+void setting_store(int32_t v, const arbnum &n) {
+  switch (v) {
+    case VAR_IBASE: return store_ibase(n);
+    case VAR_OBASE: return store_obase(n);
+    default: return store_scale(n);
+  }
+}
+
+void setting_increment(int32_t v) {
   switch (v) {
     case VAR_IBASE: return step_setting(&settings.ibase, 1, 2, 16, "ibase too big in ++");
     case VAR_OBASE: return step_setting(&settings.obase, 1, 2, SETTING_MAX, "obase too big in ++");
-    case VAR_SCALE: return step_setting(&settings.scale, 1, 0, SETTING_MAX, "Scale too big in ++");
-    default: step_value(var_slot(v), 1);
+    default: return step_setting(&settings.scale, 1, 0, SETTING_MAX, "Scale too big in ++");
   }
 }
 
-void var_decrement(int32_t v) {
+void setting_decrement(int32_t v) {
   switch (v) {
     case VAR_IBASE: return step_setting(&settings.ibase, -1, 2, 16, "ibase too small in --");
     case VAR_OBASE:
       return step_setting(&settings.obase, -1, 2, SETTING_MAX, "obase too small in --");
-    case VAR_SCALE:
+    default:
       return step_setting(&settings.scale, -1, 0, SETTING_MAX,
                           "scale can not be negative in -- ");
-    default: step_value(var_slot(v), -1);
   }
 }
 

@@ -105,27 +105,83 @@ void fit_array_table(int32_t n);
 
 // --- For the executor ---------------------------------------------------------
 
+// The instances of each variable, the innermost last. A variable without
+// instance was never assigned and reads as 0.
+extern std::vector<std::vector<number::arbnum>> variables;
+
+// Reports "Stack error." through runtime_error.
+void report_stack_error();
+// The settings' side of the variable operations, v being VAR_IBASE,
+// VAR_OBASE or VAR_SCALE.
+void setting_load(int32_t v);
+void setting_store(int32_t v, const number::arbnum &n);
+void setting_increment(int32_t v);
+void setting_decrement(int32_t v);
+
+// The stack and variable operations below run on every instruction of a
+// loop, so they are inline here rather than calls into another unit.
+
 // Pushes a handle (the stack takes over its reference).
-void eval_push(number::arbnum value);
+inline void eval_push(number::arbnum value) {
+  eval_stack.push_back(eval_entry{.value = std::move(value)});
+}
 // Pushes value as a number of scale 0.
 void eval_push_int(int32_t value);
 // Removes and releases the top; nothing when the stack is empty.
-void eval_pop();
+inline void eval_pop() {
+  if (!eval_stack.empty()) eval_stack.pop_back();
+}
 // True when the stack holds at least n numbers; otherwise reports
 // "Stack error." through runtime_error and gives false.
-[[nodiscard]] bool eval_require(int n);
+[[nodiscard]] inline bool eval_require(int n) {
+  if (eval_stack.size() >= static_cast<size_t>(n)) return true;
+  report_stack_error();
+  return false;
+}
 
 // Reports, through runtime_error, format with its one %s replaced by name.
 void report_named(const char *format, const std::string &name);
 
+// The innermost instance of variable v (v above VAR_SCALE), made reading 0
+// when there is none.
+inline number::arbnum *var_slot(int32_t v) {
+  std::vector<number::arbnum> &chain = variables[v];
+  if (chain.empty()) chain.push_back(number::num_copy(number::num_zero));
+  return &chain.back();
+}
+
 // The simple variable operations; v is a variable number. var_store assigns
 // the top, which stays ("Stack error." on an empty stack), and keeps the
 // settings in range with the warnings of each. The steps warn at a
-// setting's limit.
-void var_load(int32_t v);
-void var_store(int32_t v);
-void var_increment(int32_t v);
-void var_decrement(int32_t v);
+// setting's limit. Loading never makes an instance.
+inline void var_load(int32_t v) {
+  if (v <= VAR_SCALE) return setting_load(v);
+  const std::vector<number::arbnum> &chain = variables[v];
+  eval_push(number::num_copy(chain.empty() ? number::num_zero : chain.back()));
+}
+
+inline void var_store(int32_t v) {
+  if (!eval_require(1)) return;
+  const number::arbnum &top = eval_stack.back().value;
+  if (v <= VAR_SCALE) return setting_store(v, top);
+  *var_slot(v) = number::num_copy(top);
+}
+
+inline void var_increment(int32_t v) {
+  if (v <= VAR_SCALE) return setting_increment(v);
+  number::arbnum *slot = var_slot(v);
+  number::arbnum result;
+  number::num_add(*slot, number::num_one, &result);
+  *slot = std::move(result);
+}
+
+inline void var_decrement(int32_t v) {
+  if (v <= VAR_SCALE) return setting_decrement(v);
+  number::arbnum *slot = var_slot(v);
+  number::arbnum result;
+  number::num_sub(*slot, number::num_one, &result);
+  *slot = std::move(result);
+}
 
 // The array element operations for array a; each reports "Stack error." or
 // "Array %s subscript out of bounds." and then changes nothing.
