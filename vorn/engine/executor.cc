@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
 #include <vector>
 
 #include "number/number.h"
@@ -229,6 +228,46 @@ void exchange_top() {
   if (eval_require(2)) std::swap(eval_stack.back(), eval_stack[eval_stack.size() - 2]);
 }
 
+// A step as a statement (v++ or v-- on its own, as in every for loop) is
+// stored as load, step, pop of the same variable: that leaves the stack as
+// it was, so it runs as the step alone. The settings keep the general path.
+void load_variable() {
+  int32_t operand = position.address;
+  int32_t v = name_operand();
+  int32_t width = position.address - operand;
+  int32_t step = position.address;
+  int32_t pop = step + 1 + width;
+  if (v > VAR_SCALE && pop < code_size && code_bytes[pop] == CODE_POP &&
+      (code_bytes[step] == CODE_INCREMENT || code_bytes[step] == CODE_DECREMENT) &&
+      std::equal(code_bytes + operand, code_bytes + step, code_bytes + step + 1)) {
+#ifdef HARNESS_BUILD
+    harness_step();  // the step's and the pop's own steps
+    harness_step();
+#endif
+    position.address = pop + 1;
+    if (code_bytes[step] == CODE_INCREMENT) return var_increment(v);
+    return var_decrement(v);
+  }
+  var_load(v);
+}
+
+// An assignment statement stores its value and then pops it: the handle
+// moves into the variable in place of a second reference made and dropped.
+void store_variable() {
+  int32_t v = name_operand();
+  int32_t next = position.address;
+  if (v > VAR_SCALE && next < code_size && code_bytes[next] == CODE_POP && !eval_stack.empty()) {
+#ifdef HARNESS_BUILD
+    harness_step();  // the pop's own step
+#endif
+    position.address = next + 1;
+    *var_slot(v) = std::move(eval_stack.back().value);
+    eval_stack.pop_back();
+    return;
+  }
+  var_store(v);
+}
+
 // --- Constants and read ----------------------------------------------------------
 
 int code_digit_source() {
@@ -330,12 +369,14 @@ int32_t constant_as_array_number() {
 // A constant of the running code is converted the first time it runs; code
 // stays as it is until its function is reset, which drops the cache too.
 void convert_decimal_constant() {
-  std::unordered_map<int32_t, cached_constant> &cache = functions[position.function].constants;
-  if (auto hit = cache.find(position.address); hit != cache.end()) {
-    position.address = hit->second.end;
-    return eval_push(num_copy(hit->second.value));
-  }
+  // A table by address rather than a map: the lookup runs on every turn of
+  // a loop, and code is at most CODE_MAX bytes.
+  std::vector<cached_constant> &cache = functions[position.function].constants;
   int32_t start = position.address;
+  if (static_cast<size_t>(start) < cache.size() && cache[start].end != 0) {
+    position.address = cache[start].end;
+    return eval_push(num_copy(cache[start].value));
+  }
   int32_t a = start;
   while (a < code_size && code_bytes[a] != CODE_POINT && code_bytes[a] != CODE_END) ++a;
   int32_t integer_count = a - start;
@@ -358,7 +399,8 @@ void convert_decimal_constant() {
     values[integer_count + i] = std::min<unsigned char>(code_bytes[fraction_start + i], 9);
   }
   arbnum n = num_from_digits(values, integer_count, values + integer_count, fraction_count, 10);
-  cache.emplace(start, cached_constant{.value = num_copy(n), .end = position.address});
+  if (cache.size() < static_cast<size_t>(code_size)) cache.resize(static_cast<size_t>(code_size));
+  cache[start] = cached_constant{.value = num_copy(n), .end = position.address};
   eval_push(std::move(n));
 }
 
@@ -487,8 +529,8 @@ void execute_instruction(unsigned char letter) {
     case CODE_ZERO: return eval_push(num_copy(num_zero));
     case CODE_ONE: return eval_push(num_copy(num_one));
     case CODE_CONSTANT: return execute_constant();
-    case CODE_LOAD: return var_load(name_operand());
-    case CODE_STORE: return var_store(name_operand());
+    case CODE_LOAD: return load_variable();
+    case CODE_STORE: return store_variable();
     case CODE_INCREMENT: return var_increment(name_operand());
     case CODE_DECREMENT: return var_decrement(name_operand());
     case CODE_ELEMENT_LOAD: return element_load(name_operand());

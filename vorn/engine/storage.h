@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "number/number.h"
@@ -39,10 +38,10 @@ struct label_group {
 };
 
 // A decimal constant of a function's code, converted once: the number and
-// the address just after it.
+// the address just after it (0 while not converted).
 struct cached_constant {
   number::arbnum value;
-  int32_t end;
+  int32_t end = 0;
 };
 
 // A function, or the main program (number 0).
@@ -52,7 +51,7 @@ struct function_record {
   std::vector<label_group> labels;  // groups 0 up to the highest label's group
   name_list params;
   name_list autos;
-  std::unordered_map<int32_t, cached_constant> constants;  // by address, while code stays
+  std::vector<cached_constant> constants;  // by the address of the digits, while code stays
 };
 
 // The three settings, kept as machine integers outside the variable table.
