@@ -78,6 +78,31 @@ TEST(execute_code, each_instruction) {
   check_cases(std::begin(instruction_cases), std::end(instruction_cases));
 }
 
+// Sequences the loop runs as one: a comparison and the branch after it, a
+// store and its pop, and a load, step and pop of one variable. Each must do
+// exactly what its instructions do one by one.
+constexpr code_case sequence_cases[] = {
+    {"K2:K3:<B1:K9:WN1:K2:W@r", "2\n", ""},
+    {"K3:K2:<B1:K9:WN1:K2:W@r", "9\n2\n", ""},
+    {"K2:K3:<Z1:K9:WN1:K2:W@r", "9\n2\n", ""},
+    {"K3:K2:<Z1:K9:WN1:K2:W@r", "2\n", ""},
+    {"K7:K1:K1:=B1:N1:W@r", "7\n", ""},  // the number below stays
+    {"1<B1:@r", "", "Runtime error (func=(main), adr=2): Stack error.\n"},
+    {"K1:K1:=B7:@r", "", "Runtime error (func=(main), adr=10): Jump to undefined label 7.\n"},
+    {"K5:K6:s4:pWl4:W@r", "5\n6\n", ""},
+    {"K5:s4:pl4:s4:pl4:W@r", "5\n", ""},
+    {"K5:s4:pl4:i4:pl4:Wl4:d4:pl4:d4:pl4:W@r", "6\n4\n", ""},
+    {"K5:s4:pK9:l4:i5:pWl5:W@r", "9\n1\n", ""},  // a step of another variable
+    {"K5:s200:pK9:l200:i456:pWl200:Wl456:W@r", "9\n5\n1\n", ""},
+    {"l6:i6:pl6:W@r", "1\n", ""},
+    {"l2:i2:pl2:W@r", "1\n", ""},
+    {"K2147483647:s2:pl2:i2:p@r", "", "Runtime warning (func=(main), adr=19): Scale too big in ++\n"},
+};
+
+TEST(execute_code, sequences_act_as_their_instructions) {
+  check_cases(std::begin(sequence_cases), std::end(sequence_cases));
+}
+
 constexpr code_case constant_cases[] = {
     {"K12.50:WK.5:WK:WK007:W@r", "12.50\n.5\n0\n7\n", ""},  // normal form after leading zeros
     {"KA:WKF:WK1A:W@r", "10\n15\n19\n", ""},                 // base ten: a digit above 9 is 9
