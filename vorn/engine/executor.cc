@@ -39,6 +39,7 @@ std::vector<call_frame> return_stack;  // back() is the running call
 const unsigned char *code_bytes = nullptr;  // the running function's code
 int32_t code_size = 0;
 const std::vector<label_group> *code_labels = nullptr;  // the running function's labels
+std::vector<cached_constant> *code_constants = nullptr;  // and its converted constants
 bool interactive_flag = false;
 bool interrupted_flag = false;  // an interrupt ended the current run
 struct sigaction saved_interrupt_action;
@@ -58,6 +59,7 @@ void enter_position(int32_t f, int32_t address) {
   code_bytes = code.data();
   code_size = static_cast<int32_t>(code.size());
   code_labels = &functions[f].labels;
+  code_constants = &functions[f].constants;
 }
 
 void flush_if_interactive() {
@@ -239,7 +241,8 @@ void load_variable() {
   int32_t pop = step + 1 + width;
   if (v > VAR_SCALE && pop < code_size && code_bytes[pop] == CODE_POP &&
       (code_bytes[step] == CODE_INCREMENT || code_bytes[step] == CODE_DECREMENT) &&
-      std::equal(code_bytes + operand, code_bytes + step, code_bytes + step + 1)) {
+      code_bytes[step + 1] == code_bytes[operand] &&
+      (width == 1 || code_bytes[step + 2] == code_bytes[operand + 1])) {
 #ifdef HARNESS_BUILD
     harness_step();  // the step's and the pop's own steps
     harness_step();
@@ -371,7 +374,7 @@ int32_t constant_as_array_number() {
 void convert_decimal_constant() {
   // A table by address rather than a map: the lookup runs on every turn of
   // a loop, and code is at most CODE_MAX bytes.
-  std::vector<cached_constant> &cache = functions[position.function].constants;
+  std::vector<cached_constant> &cache = *code_constants;
   int32_t start = position.address;
   if (static_cast<size_t>(start) < cache.size() && cache[start].end != 0) {
     position.address = cache[start].end;
