@@ -232,25 +232,65 @@ void exchange_top() {
 
 // A step as a statement (v++ or v-- on its own, as in every for loop) is
 // stored as load, step, pop of the same variable: that leaves the stack as
-// it was, so it runs as the step alone. The settings keep the general path.
-void load_variable() {
-  int32_t operand = position.address;
-  int32_t v = name_operand();
+// it was, so it runs as the step alone. operand is the address of the
+// load's name, which has been read.
+bool step_statement(int32_t v, int32_t operand) {
   int32_t width = position.address - operand;
   int32_t step = position.address;
   int32_t pop = step + 1 + width;
-  if (v > VAR_SCALE && pop < code_size && code_bytes[pop] == CODE_POP &&
-      (code_bytes[step] == CODE_INCREMENT || code_bytes[step] == CODE_DECREMENT) &&
-      code_bytes[step + 1] == code_bytes[operand] &&
-      (width == 1 || code_bytes[step + 2] == code_bytes[operand + 1])) {
-#ifdef HARNESS_BUILD
-    harness_step();  // the step's and the pop's own steps
-    harness_step();
-#endif
-    position.address = pop + 1;
-    if (code_bytes[step] == CODE_INCREMENT) return var_increment(v);
-    return var_decrement(v);
+  if (pop >= code_size || code_bytes[pop] != CODE_POP ||
+      (code_bytes[step] != CODE_INCREMENT && code_bytes[step] != CODE_DECREMENT) ||
+      code_bytes[step + 1] != code_bytes[operand] ||
+      (width == 2 && code_bytes[step + 2] != code_bytes[operand + 1])) {
+    return false;
   }
+#ifdef HARNESS_BUILD
+  harness_step();  // the step's and the pop's own steps
+  harness_step();
+#endif
+  position.address = pop + 1;
+  if (code_bytes[step] == CODE_INCREMENT) {
+    var_increment(v);
+  } else {
+    var_decrement(v);
+  }
+  return true;
+}
+
+// Two loads and then "+", "-" or "*" (as s + i): the operation reads the two
+// variables' values where they are instead of pushing and popping them. None
+// of the three can fail, so nothing else can tell the difference.
+bool operation_on_variables(int32_t a) {
+  int32_t operand = position.address + 1;  // past the second load's letter
+  if (operand >= code_size || code_bytes[position.address] != CODE_LOAD) return false;
+  int32_t b = code_bytes[operand];
+  int32_t op_at = operand + 1;
+  if (b >= 128) {
+    if (op_at >= code_size) return false;
+    b = (b - 128) * 256 + code_bytes[op_at++];
+  }
+  if (b <= VAR_SCALE || op_at >= code_size) return false;
+  unsigned char op = code_bytes[op_at];
+  if (op != CODE_ADD && op != CODE_SUBTRACT && op != CODE_MULTIPLY) return false;
+#ifdef HARNESS_BUILD
+  harness_step();  // the second load's and the operation's own steps
+  harness_step();
+#endif
+  position.address = op_at + 1;
+  arbnum result;
+  switch (op) {
+    case CODE_ADD: num_add(var_value(a), var_value(b), &result); break;
+    case CODE_SUBTRACT: num_sub(var_value(a), var_value(b), &result); break;
+    default: num_multiply(var_value(a), var_value(b), &result, settings.scale);
+  }
+  eval_push(std::move(result));
+  return true;
+}
+
+void load_variable() {
+  int32_t operand = position.address;
+  int32_t v = name_operand();
+  if (v > VAR_SCALE && (step_statement(v, operand) || operation_on_variables(v))) return;
   var_load(v);
 }
 
@@ -588,7 +628,7 @@ void execute_code() {
 #ifdef HARNESS_BUILD
     harness_step();
 #endif
-    execute_instruction(next_code_byte());
+    execute_instruction(code_bytes[position.address++]);  // in range: checked above
   }
 }
 

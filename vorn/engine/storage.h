@@ -153,10 +153,15 @@ inline number::arbnum *var_slot(int32_t v) {
 // the top, which stays ("Stack error." on an empty stack), and keeps the
 // settings in range with the warnings of each. The steps warn at a
 // setting's limit. Loading never makes an instance.
+// The value of variable v (v above VAR_SCALE).
+inline const number::arbnum &var_value(int32_t v) {
+  const std::vector<number::arbnum> &chain = variables[v];
+  return chain.empty() ? number::num_zero : chain.back();
+}
+
 inline void var_load(int32_t v) {
   if (v <= VAR_SCALE) return setting_load(v);
-  const std::vector<number::arbnum> &chain = variables[v];
-  eval_push(number::num_copy(chain.empty() ? number::num_zero : chain.back()));
+  eval_push(number::num_copy(var_value(v)));
 }
 
 inline void var_store(int32_t v) {

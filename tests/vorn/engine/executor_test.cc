@@ -79,8 +79,8 @@ TEST(execute_code, each_instruction) {
 }
 
 // Sequences the loop runs as one: a comparison and the branch after it, a
-// store and its pop, and a load, step and pop of one variable. Each must do
-// exactly what its instructions do one by one.
+// store and its pop, a load, step and pop of one variable, and an operation
+// on two loads. Each must do exactly what its instructions do one by one.
 constexpr code_case sequence_cases[] = {
     {"K2:K3:<B1:K9:WN1:K2:W@r", "2\n", ""},
     {"K3:K2:<B1:K9:WN1:K2:W@r", "9\n2\n", ""},
@@ -97,6 +97,9 @@ constexpr code_case sequence_cases[] = {
     {"l6:i6:pl6:W@r", "1\n", ""},
     {"l2:i2:pl2:W@r", "1\n", ""},
     {"K2147483647:s2:pl2:i2:p@r", "", "Runtime warning (func=(main), adr=19): Scale too big in ++\n"},
+    {"K9:K5:s4:pK3:s5:pl4:l5:+Wpl4:l5:-Wpl4:l5:*WpW@r", "8\n2\n15\n9\n", ""},
+    {"K2:s2:pK1.25:s4:pK1.5:s5:pl4:l5:*Wl4:l2:+W@r", "1.87\n3.25\n", ""},
+    {"K5:s200:pK7:s456:pl200:l456:-Wl456:l6:+W@r", "-2\n7\n", ""},
 };
 
 TEST(execute_code, sequences_act_as_their_instructions) {
