@@ -187,7 +187,8 @@ void apply_comparison(unsigned char letter) {
   if (!eval_require(2)) return;
   bool truth = comparison_truth(letter, num_compare(stack_below_top(), stack_top()));
   int32_t next = position.address;
-  if (next < code_size && (code_bytes[next] == CODE_BRANCH_TRUE || code_bytes[next] == CODE_BRANCH_FALSE)) {
+  if (next < code_size &&
+      (code_bytes[next] == CODE_BRANCH_TRUE || code_bytes[next] == CODE_BRANCH_FALSE)) {
 #ifdef HARNESS_BUILD
     harness_step();  // the branch's own step
 #endif
