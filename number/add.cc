@@ -25,14 +25,19 @@ void add_small(const arbnum &a, const arbnum &b, bool subtract, arbnum *result) 
   uint64_t ma = small_value(a), mb = small_value(b);
   int32_t scale = a->scale > b->scale ? a->scale : b->scale;
   int32_t b_sign = subtract ? opposite(b->sign) : b->sign;
-  if (a->sign == b_sign) {
-    *result = with_sign(record_from_small(ma + mb, scale), a->sign);
-  } else if (ma == mb) {
+  if (a->sign != b_sign && ma == mb) {
     *result = num_copy(num_zero);
-  } else {
-    *result = ma > mb ? with_sign(record_from_small(ma - mb, scale), a->sign)
-                      : with_sign(record_from_small(mb - ma, scale), b_sign);
+    return;
   }
+  uint64_t m = a->sign == b_sign ? ma + mb : ma > mb ? ma - mb : mb - ma;
+  int32_t sign = a->sign == b_sign || ma > mb ? a->sign : b_sign;
+  // A result handle that holds a's record alone (x := x + 1) gets it back
+  // rewritten: nothing else can see the record change.
+  if (result->operator->() == a.operator->() && a->refs == 1 &&
+      rewrite_small(result->operator->(), m, scale, sign)) {
+    return;
+  }
+  *result = with_sign(record_from_small(m, scale), sign);
 }
 
 bool small_pair(const arbnum &a, const arbnum &b) {

@@ -254,6 +254,21 @@ arbnum record_from_small(uint64_t m, int32_t scale) {
   return arbnum::adopt(r);
 }
 
+bool rewrite_small(number_record *r, uint64_t m, int32_t scale, int32_t sign) {
+  limb l[3] = {static_cast<limb>(m % num_limb_base), static_cast<limb>(m / num_limb_base % num_limb_base),
+               static_cast<limb>(m / num_limb_base / num_limb_base)};
+  int32_t f = num_fraction_limbs(scale);
+  int32_t top = l[2] != 0 ? 2 : l[1] != 0 ? 1 : 0;
+  int32_t length = top < f ? 1 : (top - f) * num_limb_digits + limb_digit_count(l[top]);
+  int32_t count = num_limb_count(length, scale);
+  if (count > num_limb_count(r->length, r->scale)) return false;  // a record never grows
+  r->sign = sign;
+  r->length = length;
+  r->scale = scale;
+  std::memcpy(record_limbs(r), l, static_cast<size_t>(count) * sizeof(limb));
+  return true;
+}
+
 size_t significant_limbs(const arbnum &n) {
   size_t count = static_cast<size_t>(record_limb_count(n));
   while (count > 0 && n.limbs()[count - 1] == 0) --count;

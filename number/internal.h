@@ -108,4 +108,9 @@ inline uint64_t small_value(const arbnum &n) {
 // the scale has no fraction limb, below 10^18 with one); plus sign.
 arbnum record_from_small(uint64_t m, int32_t scale);
 
+// Rewrites the record r, which its one handle is about to be given again as
+// a result, to hold m as record_from_small would, with the given sign;
+// false, with r unchanged, when that needs more limbs than r has.
+bool rewrite_small(number_record *r, uint64_t m, int32_t scale, int32_t sign);
+
 }  // namespace number

@@ -83,6 +83,31 @@ TEST(num_add, result_handle_may_be_an_operand) {
   EXPECT_EQ(a.operator->(), num_zero.operator->());
 }
 
+// A result handle holding its operand's record alone gets the record back
+// rewritten; the cases where the result's shape differs must still come out
+// right, and a result that needs more limbs takes a new record.
+TEST(num_add, result_in_the_operands_own_record) {
+  struct row {
+    const char *a, *b, *sum;
+  };
+  constexpr row rows[] = {
+      {"5", "3", "8:0"},
+      {"999999999", "1", "1000000000:0"},          // one limb more
+      {"999999999999999999", "1", "1000000000000000000:0"},
+      {"-1", "3", "2:0"},                          // the sign turns
+      {"1", "-3", "-2:0"},
+      {".5", ".25", ".75:2"},                      // the scale grows within a limb
+      {"10", "-9.99", ".01:2"},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.a);
+    arbnum a = num_from_text(r.a);
+    num_add(a, num_from_text(r.b), &a);
+    EXPECT_EQ(num_text_scale(a), r.sum);
+    EXPECT_EQ(normal_form_fault(a), "");
+  }
+}
+
 TEST(num_add, leaves_operands_and_shared_records_alone) {
   arbnum a = num_from_text("1.5");
   arbnum shared = num_copy(a);

@@ -174,17 +174,13 @@ inline void var_store(int32_t v) {
 inline void var_increment(int32_t v) {
   if (v <= VAR_SCALE) return setting_increment(v);
   number::arbnum *slot = var_slot(v);
-  number::arbnum result;
-  number::num_add(*slot, number::num_one, &result);
-  *slot = std::move(result);
+  number::num_add(*slot, number::num_one, slot);
 }
 
 inline void var_decrement(int32_t v) {
   if (v <= VAR_SCALE) return setting_decrement(v);
   number::arbnum *slot = var_slot(v);
-  number::arbnum result;
-  number::num_sub(*slot, number::num_one, &result);
-  *slot = std::move(result);
+  number::num_sub(*slot, number::num_one, slot);
 }
 
 // The array element operations for array a; each reports "Stack error." or
