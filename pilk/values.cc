@@ -17,23 +17,14 @@ const char *program_name = "pilk";
 std::vector<value> main_stack;
 std::array<std::vector<value>, 256> registers;
 
-namespace {
-
-// Fewer than two values or a string among the top two: the message, false.
-bool top_two_are_numbers() {
-  std::size_t n = main_stack.size();
-  if (n < 2) {
+bool report_top_two_refused() {
+  if (main_stack.size() < 2) {
     report_stack_empty();
-    return false;
-  }
-  if (main_stack[n - 1].kind != KIND_NUMBER || main_stack[n - 2].kind != KIND_NUMBER) {
+  } else {
     std::fprintf(stderr, "%s: non-numeric value\n", program_name);
-    return false;
   }
-  return true;
+  return false;
 }
-
-}  // namespace
 
 void report_stack_empty() { std::fprintf(stderr, "%s: stack empty\n", program_name); }
 
@@ -106,26 +97,6 @@ bool register_string(unsigned char r, string_ref *out) {
       return false;
   }
   report_corrupt_value("in value being duplicated", -1);
-}
-
-void apply_arithmetic(arithmetic_op op, int32_t scale) {
-  if (!top_two_are_numbers()) return;
-  std::size_t n = main_stack.size();
-  arbnum result;
-  // The operands stay in place while op runs, so a failure leaves the stack
-  // exactly as it was.
-  if (op(main_stack[n - 2].number, main_stack[n - 1].number, scale, &result) != 0) return;
-  main_stack[n - 2].number = std::move(result);  // a number already: only its record changes
-  main_stack.pop_back();
-}
-
-bool compare_top_two(int *sign) {
-  if (!top_two_are_numbers()) return false;
-  std::size_t n = main_stack.size();
-  *sign = pilk_compare(main_stack[n - 1].number, main_stack[n - 2].number);
-  main_stack.pop_back();
-  main_stack.pop_back();
-  return true;
 }
 
 void *must_alloc(std::size_t size) {

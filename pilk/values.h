@@ -158,15 +158,44 @@ void register_pop_to_stack(unsigned char r);
 using arithmetic_op = int (*)(const number::arbnum &a, const number::arbnum &b, int32_t scale,
                               number::arbnum *result);
 
+// Writes why the top two values are not two numbers: "stack empty" for
+// fewer than two values, else "non-numeric value". Returns false.
+bool report_top_two_refused();
+
+// True when the top two values are numbers; else false, after the message.
+inline bool top_two_are_numbers() {
+  std::size_t n = main_stack.size();
+  if (n < 2 || main_stack[n - 1].kind != KIND_NUMBER || main_stack[n - 2].kind != KIND_NUMBER) {
+    return report_top_two_refused();
+  }
+  return true;
+}
+
 // Replaces the top two values a (below) and b (top) by op(a, b). With fewer
 // than two values, a string among them, or a failing op, the stack stays as
 // it was (after the message).
-void apply_arithmetic(arithmetic_op op, int32_t scale);
+inline void apply_arithmetic(arithmetic_op op, int32_t scale) {
+  if (!top_two_are_numbers()) return;
+  std::size_t n = main_stack.size();
+  number::arbnum result;
+  // The operands stay in place while op runs, so a failure leaves the stack
+  // exactly as it was.
+  if (op(main_stack[n - 2].number, main_stack[n - 1].number, scale, &result) != 0) return;
+  main_stack[n - 2].number = std::move(result);  // a number already: only its record changes
+  main_stack.pop_back();
+}
 
 // Pops the top value b and the one under it a, and stores the sign of the
 // comparison of b with a in *sign. Returns false, after the message and
 // without popping, when there are fewer than two values or one is a string.
-[[nodiscard]] bool compare_top_two(int *sign);
+[[nodiscard]] inline bool compare_top_two(int *sign) {
+  if (!top_two_are_numbers()) return false;
+  std::size_t n = main_stack.size();
+  *sign = number::num_compare(main_stack[n - 1].number, main_stack[n - 2].number);
+  main_stack.pop_back();
+  main_stack.pop_back();
+  return true;
+}
 
 // --- Services -------------------------------------------------------------------
 
