@@ -60,15 +60,16 @@ int32_t tell_length(const value &v);
 // --- Main stack ----------------------------------------------------------------
 
 // The main stack (back() is the top) and the register stacks, indexed by the
-// name byte. Written only by the functions below and the array commands'
-// values; they are here so that the command loop's pushes, loads and stores
-// compile inline, which a loop's turn spends most of its time in.
+// name byte. Written only through the functions below; declared here so that
+// the command loop's pushes, loads and stores compile inline, where a
+// loop's turn spends most of its time.
 extern std::vector<value> main_stack;
 extern std::array<std::vector<value>, 256> registers;
 
 // Puts v on top; the stack takes over the reference.
 inline void stack_push(value &&v) { main_stack.push_back(std::move(v)); }
 
+// The message "stack empty".
 void report_stack_empty();
 
 // Moves the top value into *out. Returns false, after "stack empty", when the
