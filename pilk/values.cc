@@ -99,6 +99,15 @@ bool register_string(unsigned char r, string_ref *out) {
   report_corrupt_value("in value being duplicated", -1);
 }
 
+bool compare_top_two(int *sign) {
+  if (!top_two_are_numbers()) return false;
+  std::size_t n = main_stack.size();
+  *sign = pilk_compare(main_stack[n - 1].number, main_stack[n - 2].number);
+  main_stack.pop_back();
+  main_stack.pop_back();
+  return true;
+}
+
 void *must_alloc(std::size_t size) {
   void *p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) out_of_memory();

@@ -189,14 +189,7 @@ inline void apply_arithmetic(arithmetic_op op, int32_t scale) {
 // Pops the top value b and the one under it a, and stores the sign of the
 // comparison of b with a in *sign. Returns false, after the message and
 // without popping, when there are fewer than two values or one is a string.
-[[nodiscard]] inline bool compare_top_two(int *sign) {
-  if (!top_two_are_numbers()) return false;
-  std::size_t n = main_stack.size();
-  *sign = number::num_compare(main_stack[n - 1].number, main_stack[n - 2].number);
-  main_stack.pop_back();
-  main_stack.pop_back();
-  return true;
-}
+[[nodiscard]] bool compare_top_two(int *sign);
 
 // --- Services -------------------------------------------------------------------
 
