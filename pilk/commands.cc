@@ -328,7 +328,19 @@ command_result do_command(int ch, int next) {
 #ifdef HARNESS_BUILD
   harness_step();
 #endif
-  return command_table[static_cast<unsigned char>(ch)](ch, next);
+  // The commands of a counting loop's body are expanded here, without the
+  // call through the table.
+  switch (ch) {
+    case ' ': return CMD_OK;
+    case 'l': return register_command<register_load>(ch, next);
+    case 's': return register_command<register_store>(ch, next);
+    case 'd': duplicate_top(); return CMD_OK;
+    case '+': return arithmetic_command<pilk_add>(ch, next);
+    case '>': return register_command<run_if_register<'>'>>(ch, next);
+    case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9': return CMD_NUMBER;
+    default: return command_table[static_cast<unsigned char>(ch)](ch, next);
+  }
 }
 
 // --- Running strings -------------------------------------------------------------

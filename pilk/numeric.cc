@@ -111,11 +111,6 @@ void pilk_math_init() {
 
 // Addition, subtraction and multiplication always store their result;
 // division and remainder store it unless they fail, and then it is dropped.
-int pilk_add(const arbnum &a, const arbnum &b, int32_t, arbnum *result) {
-  num_add(a, b, result);
-  return 0;
-}
-
 int pilk_sub(const arbnum &a, const arbnum &b, int32_t, arbnum *result) {
   num_sub(a, b, result);
   return 0;

@@ -28,8 +28,12 @@ void pilk_math_init();
 // --- Arithmetic: *result (empty on entry) := a op b, at scale where it
 // applies. 0 on success; 1 after the message on failure.
 
-int pilk_add(const number::arbnum &a, const number::arbnum &b, int32_t scale,
-             number::arbnum *result);
+// Inline, as the loop counters' addition is the commonest command.
+inline int pilk_add(const number::arbnum &a, const number::arbnum &b, int32_t,
+                    number::arbnum *result) {
+  number::num_add(a, b, result);
+  return 0;
+}
 int pilk_sub(const number::arbnum &a, const number::arbnum &b, int32_t scale,
              number::arbnum *result);
 int pilk_mul(const number::arbnum &a, const number::arbnum &b, int32_t scale,

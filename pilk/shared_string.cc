@@ -42,13 +42,6 @@ string_ref string_new(std::string_view bytes) {
   return s;
 }
 
-string_ref string_share(const string_ref &s) {
-  string_ref copy;
-  copy.record = s.record;
-  if (copy.record != nullptr) ++copy.record->refs;
-  return copy;
-}
-
 void string_free(shared_string *r) {
   if (r->numbers != nullptr) {
     std::destroy_at(r->numbers);
@@ -57,7 +50,7 @@ void string_free(shared_string *r) {
   std::free(r);
 }
 
-string_number *string_number_slot(const string_ref &s, std::size_t start) {
+string_number *string_number_probe(const string_ref &s, std::size_t start) {
   shared_string *r = s.record;
   if (r->numbers == nullptr) r->numbers = new (must_alloc(sizeof(string_numbers))) string_numbers{};
   // Probing from the home slot keeps two numbers whose positions share it.

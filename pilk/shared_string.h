@@ -69,6 +69,7 @@ class string_ref {
   friend void string_release(string_ref *handle);
   friend std::string_view string_text(const string_ref &s);
   friend string_number *string_number_slot(const string_ref &s, std::size_t start);
+  friend string_number *string_number_probe(const string_ref &s, std::size_t start);
   shared_string *record = nullptr;
 };
 
@@ -76,8 +77,14 @@ class string_ref {
 // bytes cannot be made: out_of_memory.
 string_ref string_new(std::string_view bytes);
 
-// A second reference to the same record.
-string_ref string_share(const string_ref &s);
+// A second reference to the same record. Inline: every load of a string
+// from a register passes here.
+inline string_ref string_share(const string_ref &s) {
+  string_ref copy;
+  copy.record = s.record;
+  if (copy.record != nullptr) ++copy.record->refs;
+  return copy;
+}
 
 // Frees a record whose last reference was dropped (string_release's slow
 // path).
@@ -102,11 +109,23 @@ inline int32_t string_length(const string_ref &s) {
   return static_cast<int32_t>(string_text(s).size());
 }
 
+// string_number_slot's search beyond the home slot, and the making of the
+// slots.
+string_number *string_number_probe(const string_ref &s, std::size_t start);
+
 // The slot of the non-empty string s for the number whose first byte is at
 // index start: where it is kept if it is, else where it may be kept (the
 // slot's start tells). The first call on a string makes its slots, which live
-// as long as the string.
-string_number *string_number_slot(const string_ref &s, std::size_t start);
+// as long as the string. Inline for the common case, a number kept in its
+// home slot.
+inline string_number *string_number_slot(const string_ref &s, std::size_t start) {
+  string_numbers *kept = s.record->numbers;
+  if (kept != nullptr) {
+    string_number *home = &kept->slot[start % string_number_slots];
+    if (home->start == static_cast<int32_t>(start)) return home;
+  }
+  return string_number_probe(s, start);
+}
 
 // Reads bytes from next up to the closing byte that balances the opening one
 // (the closing byte is consumed, not kept) or to the end of the input, and

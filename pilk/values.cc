@@ -14,40 +14,23 @@ namespace pilk {
 
 const char *program_name = "pilk";
 
-namespace {
+std::vector<value> main_stack;
+std::array<std::vector<value>, 256> registers;
 
-std::vector<value> main_stack;                  // back() is the top
-std::array<std::vector<value>, 256> registers;  // indexed by the name byte
+bool report_top_two_refused() {
+  if (main_stack.size() < 2) {
+    report_stack_empty();
+  } else {
+    std::fprintf(stderr, "%s: non-numeric value\n", program_name);
+  }
+  return false;
+}
 
 void report_stack_empty() { std::fprintf(stderr, "%s: stack empty\n", program_name); }
 
 void report_register_empty(unsigned char r) {
   std::fprintf(stderr, "%s: register ", program_name);
   print_register_name(stderr, r, " is empty\n");
-}
-
-// Fewer than two values or a string among the top two: the message, false.
-bool top_two_are_numbers() {
-  std::size_t n = main_stack.size();
-  if (n < 2) {
-    report_stack_empty();
-    return false;
-  }
-  if (main_stack[n - 1].kind != KIND_NUMBER || main_stack[n - 2].kind != KIND_NUMBER) {
-    std::fprintf(stderr, "%s: non-numeric value\n", program_name);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-value copy_value(const value &v) {
-  switch (v.kind) {
-    case KIND_NUMBER: return number_value(num_copy(v.number));
-    case KIND_STRING: return string_value(string_share(v.text));
-  }
-  report_corrupt_value("in value being duplicated", -1);
 }
 
 void print_value(const value &v, int32_t base) {
@@ -66,26 +49,6 @@ int32_t tell_length(const value &v) {
   report_corrupt_value("in tell_length", -1);
 }
 
-void stack_push(value &&v) { main_stack.push_back(std::move(v)); }
-
-bool stack_pop(value *out) {
-  if (main_stack.empty()) {
-    report_stack_empty();
-    return false;
-  }
-  *out = std::move(main_stack.back());
-  main_stack.pop_back();
-  return true;
-}
-
-const value *stack_top() {
-  if (main_stack.empty()) {
-    report_stack_empty();
-    return nullptr;
-  }
-  return &main_stack.back();
-}
-
 void stack_clear() { main_stack.clear(); }
 
 std::size_t stack_depth() { return main_stack.size(); }
@@ -100,29 +63,6 @@ void reset_values_for_harness() {
   for (std::vector<value> &r : registers) r.clear();
 }
 #endif
-
-void register_store(unsigned char r) {
-  if (main_stack.empty()) {
-    report_stack_empty();
-    return;
-  }
-  std::vector<value> &reg = registers[r];
-  if (reg.empty()) {
-    reg.push_back(std::move(main_stack.back()));
-  } else {
-    reg.back() = std::move(main_stack.back());
-  }
-  main_stack.pop_back();
-}
-
-void register_load(unsigned char r) {
-  const std::vector<value> &reg = registers[r];
-  if (reg.empty()) {
-    report_register_empty(r);
-    return;
-  }
-  main_stack.push_back(copy_value(reg.back()));
-}
 
 void register_push_from_stack(unsigned char r) {
   if (main_stack.empty()) {
@@ -157,17 +97,6 @@ bool register_string(unsigned char r, string_ref *out) {
       return false;
   }
   report_corrupt_value("in value being duplicated", -1);
-}
-
-void apply_arithmetic(arithmetic_op op, int32_t scale) {
-  if (!top_two_are_numbers()) return;
-  std::size_t n = main_stack.size();
-  arbnum result;
-  // The operands stay in place while op runs, so a failure leaves the stack
-  // exactly as it was.
-  if (op(main_stack[n - 2].number, main_stack[n - 1].number, scale, &result) != 0) return;
-  main_stack[n - 2].number = std::move(result);  // a number already: only its record changes
-  main_stack.pop_back();
 }
 
 bool compare_top_two(int *sign) {

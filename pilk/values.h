@@ -3,9 +3,11 @@
 // two-operand helpers of the command table, and the program's allocation and
 // diagnostic services.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "number/number.h"
 #include "pilk/shared_string.h"
@@ -35,8 +37,18 @@ inline value string_value(string_ref s) {
   return {.kind = KIND_STRING, .number = {}, .text = std::move(s)};
 }
 
+// Reports a value whose kind is broken (r is a register byte, or -1 for
+// none) and ends the program abnormally.
+[[noreturn]] void report_corrupt_value(const char *description, int r);
+
 // A second reference to v: same kind, same record.
-value copy_value(const value &v);
+inline value copy_value(const value &v) {
+  switch (v.kind) {
+    case KIND_NUMBER: return number_value(num_copy(v.number));
+    case KIND_STRING: return string_value(string_share(v.text));
+  }
+  report_corrupt_value("in value being duplicated", -1);
+}
 
 // Prints v in the output base (a number) or as its text (a string), then a
 // newline. v stays where it was.
@@ -47,16 +59,40 @@ int32_t tell_length(const value &v);
 
 // --- Main stack ----------------------------------------------------------------
 
+// The main stack (back() is the top) and the register stacks, indexed by the
+// name byte. Written only through the functions below; declared here so that
+// the command loop's pushes, loads and stores compile inline, where a
+// loop's turn spends most of its time.
+extern std::vector<value> main_stack;
+extern std::array<std::vector<value>, 256> registers;
+
 // Puts v on top; the stack takes over the reference.
-void stack_push(value &&v);
+inline void stack_push(value &&v) { main_stack.push_back(std::move(v)); }
+
+// The message "stack empty".
+void report_stack_empty();
 
 // Moves the top value into *out. Returns false, after "stack empty", when the
 // stack is empty.
-[[nodiscard]] bool stack_pop(value *out);
+[[nodiscard]] inline bool stack_pop(value *out) {
+  if (main_stack.empty()) {
+    report_stack_empty();
+    return false;
+  }
+  *out = std::move(main_stack.back());
+  main_stack.pop_back();
+  return true;
+}
 
 // The top value, which stays on the stack; null, after "stack empty", when
 // the stack is empty. Valid until the stack next changes.
-const value *stack_top();
+inline const value *stack_top() {
+  if (main_stack.empty()) {
+    report_stack_empty();
+    return nullptr;
+  }
+  return &main_stack.back();
+}
 
 void stack_clear();
 
@@ -75,12 +111,34 @@ void stack_print_all(int32_t base);
 // was, after the message: "stack empty" for an empty main stack, "register
 // ... is empty" for an empty r, "stack register ... is empty" for L.
 
+// The message of a register command whose register is empty.
+void report_register_empty(unsigned char r);
+
 // "s": the top of the main stack, popped, replaces the top of register r's
 // stack (the old top is released), or becomes its only entry.
-void register_store(unsigned char r);
+inline void register_store(unsigned char r) {
+  if (main_stack.empty()) {
+    report_stack_empty();
+    return;
+  }
+  std::vector<value> &reg = registers[r];
+  if (reg.empty()) {
+    reg.push_back(std::move(main_stack.back()));
+  } else {
+    reg.back() = std::move(main_stack.back());
+  }
+  main_stack.pop_back();
+}
 
 // "l": pushes a second reference to the top of register r.
-void register_load(unsigned char r);
+inline void register_load(unsigned char r) {
+  const std::vector<value> &reg = registers[r];
+  if (reg.empty()) {
+    report_register_empty(r);
+    return;
+  }
+  main_stack.push_back(copy_value(reg.back()));
+}
 
 // "S": the top of the main stack, popped, goes on top of register r's stack.
 void register_push_from_stack(unsigned char r);
@@ -101,10 +159,32 @@ void register_pop_to_stack(unsigned char r);
 using arithmetic_op = int (*)(const number::arbnum &a, const number::arbnum &b, int32_t scale,
                               number::arbnum *result);
 
+// Writes why the top two values are not two numbers: "stack empty" for
+// fewer than two values, else "non-numeric value". Returns false.
+bool report_top_two_refused();
+
+// True when the top two values are numbers; else false, after the message.
+inline bool top_two_are_numbers() {
+  std::size_t n = main_stack.size();
+  if (n < 2 || main_stack[n - 1].kind != KIND_NUMBER || main_stack[n - 2].kind != KIND_NUMBER) {
+    return report_top_two_refused();
+  }
+  return true;
+}
+
 // Replaces the top two values a (below) and b (top) by op(a, b). With fewer
 // than two values, a string among them, or a failing op, the stack stays as
 // it was (after the message).
-void apply_arithmetic(arithmetic_op op, int32_t scale);
+inline void apply_arithmetic(arithmetic_op op, int32_t scale) {
+  if (!top_two_are_numbers()) return;
+  std::size_t n = main_stack.size();
+  number::arbnum result;
+  // The operands stay in place while op runs, so a failure leaves the stack
+  // exactly as it was.
+  if (op(main_stack[n - 2].number, main_stack[n - 1].number, scale, &result) != 0) return;
+  main_stack[n - 2].number = std::move(result);  // a number already: only its record changes
+  main_stack.pop_back();
+}
 
 // Pops the top value b and the one under it a, and stores the sign of the
 // comparison of b with a in *sign. Returns false, after the message and
@@ -126,9 +206,5 @@ void stop_if_output_failed();
 // Writes byte r as a register name ('a' (0141) for a printable byte, 012 for
 // others) to stream, then suffix.
 void print_register_name(std::FILE *stream, int r, const char *suffix);
-
-// Reports a value whose kind is broken (r is a register byte, or -1 for
-// none) and ends the program abnormally.
-[[noreturn]] void report_corrupt_value(const char *description, int r);
 
 }  // namespace pilk
