@@ -234,6 +234,25 @@ void num_strip_leading_zeros(number_record *r) {
   r->length = top * num_limb_digits + limb_digit_count(units[top]);
 }
 
+namespace {
+// The limbs and length of a record of scale digits holding m (aligned).
+struct small_layout {
+  limb limbs[3];
+  int32_t length;
+  int32_t count;  // limbs the record has
+};
+small_layout lay_out_small(uint64_t m, int32_t scale) {
+  small_layout s{.limbs = {static_cast<limb>(m % num_limb_base), static_cast<limb>(m / num_limb_base % num_limb_base),
+                           static_cast<limb>(m / num_limb_base / num_limb_base)},
+                 .length = 1, .count = 0};
+  int32_t f = num_fraction_limbs(scale);
+  int32_t top = s.limbs[2] != 0 ? 2 : s.limbs[1] != 0 ? 1 : 0;
+  if (top >= f) s.length = (top - f) * num_limb_digits + limb_digit_count(s.limbs[top]);
+  s.count = num_limb_count(s.length, scale);
+  return s;
+}
+}  // namespace
+
 arbnum record_from_small(uint64_t m, int32_t scale) {
   if (scale == 0 && m < num_limb_base) {  // the loop counter's case: one limb
     int32_t length = limb_digit_count(static_cast<limb>(m));
@@ -242,30 +261,18 @@ arbnum record_from_small(uint64_t m, int32_t scale) {
     record_limbs(r)[0] = static_cast<limb>(m);
     return arbnum::adopt(r);
   }
-  limb l[3] = {static_cast<limb>(m % num_limb_base), static_cast<limb>(m / num_limb_base % num_limb_base),
-               static_cast<limb>(m / num_limb_base / num_limb_base)};
-  int32_t f = num_fraction_limbs(scale);
-  int32_t top = l[2] != 0 ? 2 : l[1] != 0 ? 1 : 0;
-  int32_t length = top < f ? 1 : (top - f) * num_limb_digits + limb_digit_count(l[top]);
-  int32_t count = num_limb_count(length, scale);
-  number_record *r = allocate_record(static_cast<size_t>(count));
-  *r = number_record{.sign = sign_plus, .length = length, .scale = scale, .refs = 1};
-  std::memcpy(record_limbs(r), l, static_cast<size_t>(count) * sizeof(limb));
+  small_layout s = lay_out_small(m, scale);
+  number_record *r = allocate_record(static_cast<size_t>(s.count));
+  *r = number_record{.sign = sign_plus, .length = s.length, .scale = scale, .refs = 1};
+  std::memcpy(record_limbs(r), s.limbs, static_cast<size_t>(s.count) * sizeof(limb));
   return arbnum::adopt(r);
 }
 
 bool rewrite_small(number_record *r, uint64_t m, int32_t scale, int32_t sign) {
-  limb l[3] = {static_cast<limb>(m % num_limb_base), static_cast<limb>(m / num_limb_base % num_limb_base),
-               static_cast<limb>(m / num_limb_base / num_limb_base)};
-  int32_t f = num_fraction_limbs(scale);
-  int32_t top = l[2] != 0 ? 2 : l[1] != 0 ? 1 : 0;
-  int32_t length = top < f ? 1 : (top - f) * num_limb_digits + limb_digit_count(l[top]);
-  int32_t count = num_limb_count(length, scale);
-  if (count > num_limb_count(r->length, r->scale)) return false;  // a record never grows
-  r->sign = sign;
-  r->length = length;
-  r->scale = scale;
-  std::memcpy(record_limbs(r), l, static_cast<size_t>(count) * sizeof(limb));
+  small_layout s = lay_out_small(m, scale);
+  if (s.count > num_limb_count(r->length, r->scale)) return false;  // a record never grows
+  *r = number_record{.sign = sign, .length = s.length, .scale = scale, .refs = r->refs};
+  std::memcpy(record_limbs(r), s.limbs, static_cast<size_t>(s.count) * sizeof(limb));
   return true;
 }
 
