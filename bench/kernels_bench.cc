@@ -14,7 +14,7 @@
 #include <gmp.h>
 #endif
 
-#include "number/limbs.h"
+#include "number/kernels/limbs.h"
 
 namespace number {
 namespace {

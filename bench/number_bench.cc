@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "number/number.h"
-#include "number/reference.h"
+#include "number/reference/reference.h"
 
 namespace number {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "number/internal.h"
-#include "number/limbs.h"
+#include "number/kernels/limbs.h"
 
 namespace number {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "number/limbs.h"
+#include "number/kernels/limbs.h"
 #include "number/number.h"
 
 namespace number {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "number/internal.h"
-#include "number/limbs.h"
+#include "number/kernels/limbs.h"
 #include "number/number.h"
 
 namespace number {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "number/internal.h"
-#include "number/limbs.h"
+#include "number/kernels/limbs.h"
 #include "number/number.h"
 
 namespace number {

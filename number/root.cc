@@ -22,7 +22,7 @@
 #include <utility>
 
 #include "number/internal.h"
-#include "number/limbs.h"
+#include "number/kernels/limbs.h"
 #include "number/number.h"
 
 namespace number {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "number/limbs.h"
+#include "number/kernels/limbs.h"
 #include "number/number.h"
-#include "number/reference.h"
+#include "number/reference/reference.h"
 
 using namespace number;
 

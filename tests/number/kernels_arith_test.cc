@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "number/limbs.h"
+#include "number/kernels/limbs.h"
 
 namespace number {
 namespace {

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "number/limbs.h"
+#include "number/kernels/limbs.h"
 
 namespace number::limb_cases {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "number/number.h"
-#include "number/reference.h"
+#include "number/reference/reference.h"
 #include "tests/support/number_hooks.h"
 
 namespace number {

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "number/limbs.h"
+#include "number/kernels/limbs.h"
 #include "tests/number/limb_cases.h"
 
 namespace number {

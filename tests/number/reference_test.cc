@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "number/limbs.h"
+#include "number/kernels/limbs.h"
 #include "number/number.h"
-#include "number/reference.h"
+#include "number/reference/reference.h"
 #include "tests/support/number_hooks.h"
 
 namespace number {

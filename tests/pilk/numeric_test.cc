@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "number/reference.h"
+#include "number/reference/reference.h"
 
 namespace {
 

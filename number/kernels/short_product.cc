@@ -22,7 +22,7 @@
 
 #include <algorithm>
 
-#include "number/limbs.h"
+#include "number/kernels/limbs.h"
 
 namespace number {
 

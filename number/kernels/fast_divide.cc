@@ -12,7 +12,7 @@
 #include <immintrin.h>
 #endif
 
-#include "number/limbs.h"
+#include "number/kernels/limbs.h"
 
 namespace number {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "number/limbs.h"
+#include "number/kernels/limbs.h"
 
 namespace number {
 

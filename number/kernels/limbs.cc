@@ -3,7 +3,7 @@
 // buffer, and the dispatchers that pick an algorithm by size (the
 // schoolbook kernels are in schoolbook.cc, the transform in ntt.cc).
 
-#include "number/limbs.h"
+#include "number/kernels/limbs.h"
 
 #include <algorithm>
 #include <cassert>

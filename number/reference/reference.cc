@@ -2,7 +2,7 @@
 // byte, as the library computed before its records held limbs. Every num_
 // operation is defined by these; tests and the fuzz harness compare.
 
-#include "number/reference.h"
+#include "number/reference/reference.h"
 
 #include <algorithm>
 #include <cstdio>
