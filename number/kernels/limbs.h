@@ -57,6 +57,14 @@ inline unsigned __int128 radix_divmod_wide(unsigned __int128 x, const limb_radix
   return (static_cast<unsigned __int128>(q2) << 64) + (static_cast<unsigned __int128>(q1) << 32) + q0;
 }
 
+// Products a m split into a high part q = floor(a m / base) and a low
+// part a m - q base, for any base, by the constant's scaled reciprocal
+// m' = floor(m 2^32 / base): floor(a m' / 2^32) is q or q - 1, and the low
+// part, below 2 base, fits 32 bits, so it is exact in wrapping arithmetic.
+inline uint32_t scaled_reciprocal(limb m, const limb_radix &radix) {
+  return static_cast<uint32_t>((uint64_t{m} << 32) / radix.base);
+}
+
 // Operand sizes, in limbs, at which each faster algorithm takes over. The
 // defaults come from bench/; tests lower them to drive every path on small
 // operands (the minimum-threshold build starts with all of them at minimum).
