@@ -6,6 +6,7 @@
 // records stay the public form, and every kernel gives exactly the digits of
 // the plain byte algorithms.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -99,11 +100,24 @@ constexpr kernel_thresholds minimum_thresholds{
 
 // --- Packing between byte digits and decimal limbs ---------------------------
 
+// Eight bytes as the lanes of a 64-bit word, d[0] in the low lane, and
+// back, on machines of either byte order.
+inline uint64_t load_lanes(const unsigned char *d) {
+  uint64_t x;
+  std::memcpy(&x, d, 8);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  return x;
+}
+inline void store_lanes(uint64_t x, unsigned char *d) {
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  std::memcpy(d, &x, 8);
+}
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+
 // Eight digit values (most significant first, as stored) to their value,
 // and back, by multiplications on all lanes of a 64-bit word at once.
 inline uint32_t parse_eight(const unsigned char *d) {
-  uint64_t x;
-  std::memcpy(&x, d, 8);                                      // d[0] in the low byte
+  uint64_t x = load_lanes(d);
   x = (x * 2561) >> 8 & 0x00ff00ff00ff00ffu;                  // pairs: 10 d[0] + d[1], ...
   x = (x * 6553601) >> 16 & 0x0000ffff0000ffffu;              // quadruples
   return static_cast<uint32_t>((x * 42949672960001u) >> 32);  // 10^4 high + low
@@ -114,7 +128,7 @@ inline void format_eight(uint32_t v, unsigned char *d) {
   x = q | (x - q * 100) << 16;                                 // four 2-digit lanes
   q = (x * 103) >> 10 & 0x000f000f000f000fu;                   // lane / 10
   x = q | (x - q * 10) << 8;                                   // eight digits
-  std::memcpy(d, &x, 8);
+  store_lanes(x, d);
 }
 
 
