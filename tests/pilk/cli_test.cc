@@ -437,6 +437,7 @@ const pilk_case tail_loop_cases[] = {
 };
 
 TEST(pilk_macros, tail_loops_run_in_constant_memory) {
+  if (test_support::programs_emulated) GTEST_SKIP() << "the emulator's buffers exceed the limit";
   for (const pilk_case &c : tail_loop_cases) {
     SCOPED_TRACE(std::string(c.input));
     test_support::program_result r = run_limited(c.input, 60000);
@@ -447,6 +448,7 @@ TEST(pilk_macros, tail_loops_run_in_constant_memory) {
 }
 
 TEST(pilk_macros, running_out_of_memory_ends_with_the_message) {
+  if (test_support::programs_emulated) GTEST_SKIP() << "the emulator's buffers exceed the limit";
   test_support::program_result r = run_limited("[1-d0<a1+]sa 10000000 lax p", 60000);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "pilk: out of memory\n");

@@ -8,6 +8,15 @@
 
 namespace test_support {
 
+// Whether the programs run under a user-mode emulator (a cross build's
+// qemu), whose own buffers count against any address-space limit set for
+// a program: its code cache alone is 128 MiB.
+#ifdef PROGRAMS_EMULATED
+inline constexpr bool programs_emulated = true;
+#else
+inline constexpr bool programs_emulated = false;
+#endif
+
 struct program_result {
   std::string out;     // everything written to standard output
   std::string err;     // everything written to standard error
