@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Installs the build into a temporary place and runs what was installed.
 
-install_check.py prefix BUILD_DIR   cmake --install into a temporary prefix
-install_check.py deb BUILD_DIR      cpack builds the .deb, which is unpacked
+install_check.py prefix BUILD_DIR [EMULATOR ...]   cmake --install into a temporary prefix
+install_check.py deb BUILD_DIR [EMULATOR ...]      cpack builds the .deb, which is unpacked
 
-Either way the two programs must be in bin/ and compute, and both manual
-pages must be in share/man/man1/, the licence in
-share/doc/calculators/copyright."""
+Either way the two programs must be in bin/ and compute (run through the
+emulator's command, if one is given), and both manual pages must be in
+share/man/man1/, the licence in share/doc/calculators/copyright."""
 
 import subprocess
 import sys
@@ -24,7 +24,7 @@ RUNS = [
 FILES = ["share/man/man1/pilk.1", "share/man/man1/vorn.1", "share/doc/calculators/copyright"]
 
 
-def run_installed(root):
+def run_installed(root, emulator):
     problems = []
     for path in FILES:
         if not (root / path).is_file():
@@ -34,7 +34,7 @@ def run_installed(root):
         if not binary.is_file():
             problems.append(f"bin/{program} is not installed")
             continue
-        result = subprocess.run([str(binary)] + args, input=stdin, capture_output=True,
+        result = subprocess.run(emulator + [str(binary)] + args, input=stdin, capture_output=True,
                                 text=True, timeout=60)
         if (result.stdout, result.stderr, result.returncode) != (expected, "", 0):
             problems.append(f"bin/{program} {' '.join(args)} <<< {stdin!r}: printed "
@@ -61,13 +61,13 @@ def install_deb(build_dir, work):
 
 
 def main(argv):
-    if len(argv) != 3 or argv[1] not in ("prefix", "deb"):
-        print(f"usage: {argv[0]} prefix|deb BUILD_DIR", file=sys.stderr)
+    if len(argv) < 3 or argv[1] not in ("prefix", "deb"):
+        print(f"usage: {argv[0]} prefix|deb BUILD_DIR [EMULATOR ...]", file=sys.stderr)
         return 2
     build_dir = Path(argv[2]).resolve()
     with tempfile.TemporaryDirectory() as work:
         install = install_prefix if argv[1] == "prefix" else install_deb
-        problems = run_installed(install(build_dir, Path(work)))
+        problems = run_installed(install(build_dir, Path(work)), argv[3:])
     for problem in problems:
         print(problem, file=sys.stderr)
     print(f"{0 if problems else 1} passed, {1 if problems else 0} failed")

@@ -10,11 +10,13 @@
 #include <new>
 #include <string_view>
 
-extern "C" {
-void *__real_malloc(std::size_t size);
-void *__real__Znwm(std::size_t size);  // operator new
-void *__real__Znam(std::size_t size);  // operator new[]
-}
+// operator new and new[] by their mangled names, which end in size_t's
+// letter (SIZE_CODE, from the build).
+extern "C" void *__real_malloc(std::size_t size);
+void *real_new(std::size_t size) __asm__("__real__Znw" SIZE_CODE);
+void *real_new_array(std::size_t size) __asm__("__real__Zna" SIZE_CODE);
+void *wrap_new(std::size_t size) __asm__("__wrap__Znw" SIZE_CODE);
+void *wrap_new_array(std::size_t size) __asm__("__wrap__Zna" SIZE_CODE);
 
 namespace fuzz_support {
 namespace {
@@ -119,7 +121,7 @@ void *__wrap_malloc(std::size_t size) {
   return fuzz_support::allow_block(size, fuzz_support::limits_now.malloc_bytes) ? __real_malloc(size) : nullptr;
 }
 
-void *__wrap__Znwm(std::size_t size) { return fuzz_support::new_block(size, __real__Znwm); }
-void *__wrap__Znam(std::size_t size) { return fuzz_support::new_block(size, __real__Znam); }
-
 }  // extern "C"
+
+void *wrap_new(std::size_t size) { return fuzz_support::new_block(size, real_new); }
+void *wrap_new_array(std::size_t size) { return fuzz_support::new_block(size, real_new_array); }

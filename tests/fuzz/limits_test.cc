@@ -75,6 +75,7 @@ TEST(one_mib_stack, nesting_too_deep_is_reported_and_the_run_goes_on) {
 #ifndef SANITIZED_BUILD
 // Growth without bound ends in the out-of-memory message, not a crash.
 TEST(address_space_limit, unbounded_growth_ends_with_the_message) {
+  if (test_support::programs_emulated) GTEST_SKIP() << "the emulator's buffers exceed the limit";
   expect_runs("ulimit -v 200000",
               {
                   {VORN_PATH, {}, "define f(n) {\nreturn (f(n + 1))\n}\nf(1)\n", "",

@@ -83,6 +83,24 @@ TEST(pilk_command_line, quick_start_example) {
       {"2 100^p 30k 2vp", "1267650600228229401496703205376\n1.414213562373095048801688724209\n"});
 }
 
+// From a pipe, each line runs as soon as it arrives, before the input ends;
+// a number cut between two writes is read whole. A shell line shows it: it
+// runs after the output so far is flushed (pilk's output to a pipe is
+// otherwise held until it ends).
+TEST(pilk_command_line, reads_a_pipe_as_it_comes) {
+  test_support::live_program pilk = test_support::start_program(PILK_PATH, {});
+  ASSERT_TRUE(send_text(pilk, "2 3+p\n!echo ran\n"));
+  EXPECT_EQ(read_until(pilk, "ran\n"), "5\nran\n");
+  ASSERT_TRUE(send_text(pilk, "sa 4 la*p\n!echo ran\n"));
+  EXPECT_EQ(read_until(pilk, "ran\n"), "20\nran\n");
+  ASSERT_TRUE(send_text(pilk, "1"));
+  ASSERT_TRUE(send_text(pilk, "2 la*p\n!echo ran\n"));
+  EXPECT_EQ(read_until(pilk, "ran\n"), "60\nran\n");
+  std::string rest;
+  EXPECT_EQ(test_support::finish_program(&pilk, &rest), 0);
+  EXPECT_EQ(rest, "");
+}
+
 const pilk_case arithmetic_cases[] = {
     {"2 3+p", "5\n"},
     {"12p", "12\n"},  // the p that ends the number is the next command
@@ -419,6 +437,7 @@ const pilk_case tail_loop_cases[] = {
 };
 
 TEST(pilk_macros, tail_loops_run_in_constant_memory) {
+  if (test_support::programs_emulated) GTEST_SKIP() << "the emulator's buffers exceed the limit";
   for (const pilk_case &c : tail_loop_cases) {
     SCOPED_TRACE(std::string(c.input));
     test_support::program_result r = run_limited(c.input, 60000);
@@ -429,6 +448,7 @@ TEST(pilk_macros, tail_loops_run_in_constant_memory) {
 }
 
 TEST(pilk_macros, running_out_of_memory_ends_with_the_message) {
+  if (test_support::programs_emulated) GTEST_SKIP() << "the emulator's buffers exceed the limit";
   test_support::program_result r = run_limited("[1-d0<a1+]sa 10000000 lax p", 60000);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "pilk: out of memory\n");

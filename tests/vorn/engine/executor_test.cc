@@ -8,8 +8,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "tests/support/scratch_file.h"
 #include "tests/vorn/engine/engine_double.h"
 #include "vorn/engine/storage.h"
 
@@ -286,16 +288,14 @@ TEST(execute_code, halt_ends_the_program) {
   EXPECT_EXIT(run_text("K1:WhK2:W@r"), testing::ExitedWithCode(0), "");
 }
 
+// Standard input read from a file of the test's own.
 class read_test : public testing::Test {
  protected:
   void feed(const char *input) {
-    std::FILE *f = std::fopen(path.c_str(), "w");
-    std::fputs(input, f);
-    std::fclose(f);
-    ASSERT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
+    file.emplace("read_input", "", input);
+    ASSERT_NE(std::freopen(file->path.c_str(), "r", stdin), nullptr);
   }
-  void TearDown() override { std::remove(path.c_str()); }
-  std::string path = testing::TempDir() + "engine_read_input";
+  std::optional<test_support::scratch_file> file;
 };
 
 TEST_F(read_test, reads_numbers_then_zero_at_the_end) {
