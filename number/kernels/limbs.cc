@@ -159,7 +159,7 @@ limb limbs_mul_small(const limb *a, size_t n, limb m, limb add, limb *r, const l
   }
   if (radix.base == decimal_limb_base) {  // a constant divisor: no reciprocal to make
     for (size_t i = start; i < n; ++i) {
-      uint64_t p = uint64_t{a[i]} * m, h = p / decimal_limb_base;
+      uint64_t p = uint64_t{a[i]} * m, h = div_limb_base(p);
       uint64_t t = p - h * decimal_limb_base + high + c;  // below 2 base
       c = t >= decimal_limb_base;
       r[i] = static_cast<limb>(c ? t - decimal_limb_base : t);
@@ -206,8 +206,9 @@ limb limbs_div_small(const limb *a, size_t n, limb d, limb *r, const limb_radix 
     uint64_t pair = a[i + 1] * base + a[i];
     uint64_t q = rem * big_q + radix_divmod(rem * big_r + pair, divisor, &rem);  // below base^2
     if (base == decimal_limb_base) {
-      r[i + 1] = static_cast<limb>(q / decimal_limb_base);
-      r[i] = static_cast<limb>(q % decimal_limb_base);
+      uint64_t hi = div_limb_base(q);
+      r[i + 1] = static_cast<limb>(hi);
+      r[i] = static_cast<limb>(q - hi * decimal_limb_base);
     } else {
       r[i + 1] = static_cast<limb>(radix_divmod(q, radix, &r[i]));
     }

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "number/kernels/wide.h"
+
 namespace number {
 
 using limb = uint32_t;
@@ -35,7 +37,7 @@ extern const limb_radix decimal_radix;
 // x / base, with *rem := x mod base; x below 2^62. The estimate from the
 // reciprocal is at most one too small.
 inline uint64_t radix_divmod(uint64_t x, const limb_radix &radix, limb *rem) {
-  uint64_t q = static_cast<uint64_t>((static_cast<unsigned __int128>(x) * radix.inverse) >> 64);
+  uint64_t q = mul_high(x, radix.inverse);
   uint64_t r = x - q * radix.base;
   if (r >= radix.base) {
     r -= radix.base;
@@ -43,19 +45,6 @@ inline uint64_t radix_divmod(uint64_t x, const limb_radix &radix, limb *rem) {
   }
   *rem = static_cast<limb>(r);
   return q;
-}
-
-// The same for x below 2^126, by 32-bit pieces from the top.
-inline unsigned __int128 radix_divmod_wide(unsigned __int128 x, const limb_radix &radix, limb *rem) {
-  uint64_t hi = static_cast<uint64_t>(x >> 64);
-  uint64_t lo = static_cast<uint64_t>(x);
-  if (hi == 0 && lo < (uint64_t{1} << 62)) return radix_divmod(lo, radix, rem);
-  limb r = 0;
-  uint64_t q2 = radix_divmod(hi, radix, &r);
-  uint64_t q1 = radix_divmod((uint64_t{r} << 32) | (lo >> 32), radix, &r);
-  uint64_t q0 = radix_divmod((uint64_t{r} << 32) | (lo & 0xffffffffu), radix, &r);
-  *rem = r;
-  return (static_cast<unsigned __int128>(q2) << 64) + (static_cast<unsigned __int128>(q1) << 32) + q0;
 }
 
 // Products a m split into a high part q = floor(a m / base) and a low

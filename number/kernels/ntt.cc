@@ -201,6 +201,33 @@ std::vector<uint32_t> convolve_mod(int which, const limb *a, size_t na, const li
 
 namespace {
 
+// The running sums of the joins in other bases, below 2^95, in two words.
+struct double_word {
+  uint64_t hi = 0, lo = 0;
+};
+void add_word(double_word *x, uint64_t y) {
+  x->lo += y;
+  x->hi += x->lo < y;
+}
+// x += a b for b below 2^32, a b = high 2^32 + low.
+void add_product(double_word *x, uint64_t a, uint64_t b) {
+  const uint64_t high = (a >> 32) * b;
+  add_word(x, static_cast<uint32_t>(a) * b);
+  add_word(x, high << 32);
+  x->hi += high >> 32;
+}
+// x / base with *rem := x mod base, for x.hi below 2^62: by 32-bit pieces
+// from the top, each quotient piece below 2^32.
+double_word divmod_double(const double_word &x, const limb_radix &radix, limb *rem) {
+  if (x.hi == 0 && x.lo < (uint64_t{1} << 62)) return {.lo = radix_divmod(x.lo, radix, rem)};
+  limb r = 0;
+  const uint64_t q2 = radix_divmod(x.hi, radix, &r);
+  const uint64_t q1 = radix_divmod(uint64_t{r} << 32 | x.lo >> 32, radix, &r);
+  const uint64_t q0 = radix_divmod(uint64_t{r} << 32 | (x.lo & 0xffffffffu), radix, &r);
+  *rem = r;
+  return {.hi = q2, .lo = q1 << 32 | q0};
+}
+
 // r[0, out) := the sum of c_k B^k over k < len, c the cyclic convolution
 // of a and b of length n (a power of two); out > len, and out = len + 4
 // holds any such sum.
@@ -240,18 +267,19 @@ void transform_product(const limb *a, size_t na, const limb *b, size_t nb, size_
     // A power of two splits the running sum by shift and mask.
     const bool binary = (radix.base & (radix.base - 1)) == 0;
     const int shift = __builtin_ctz(radix.base);
-    unsigned __int128 carry = 0;
+    double_word carry;
     for (size_t k = 0; k < out; ++k) {
       if (k < len) {
         uint64_t t1, t2;
         garner_digits(k, &t1, &t2);
-        carry += c0[k] + uint64_t{f0.p} * t1 + static_cast<unsigned __int128>(p0p1) * t2;
+        add_word(&carry, c0[k] + uint64_t{f0.p} * t1);
+        add_product(&carry, p0p1, t2);
       }
       if (binary) {
-        r[k] = static_cast<limb>(carry) & (radix.base - 1);
-        carry >>= shift;
+        r[k] = static_cast<limb>(carry.lo) & (radix.base - 1);
+        carry = {.hi = carry.hi >> shift, .lo = carry.lo >> shift | carry.hi << (64 - shift)};
       } else {
-        carry = radix_divmod_wide(carry, radix, &r[k]);
+        carry = divmod_double(carry, radix, &r[k]);
       }
     }
     return;
@@ -279,7 +307,7 @@ void transform_product(const limb *a, size_t na, const limb *b, size_t nb, size_
     d2_prev2 = d2_prev;
     d2_prev = d2;
     d1_prev = d1;
-    uint64_t h = column / B;
+    uint64_t h = div_limb_base(column);
     uint64_t t = column - h * B + h_prev + c;  // below 3 B
     h_prev = h;
     c = uint64_t{t >= B} + uint64_t{t >= 2 * B};

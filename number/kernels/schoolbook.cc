@@ -33,7 +33,7 @@ void fold_scalar(uint64_t *acc, size_t lo, size_t hi, const limb_radix &radix) {
   uint64_t carry = 0;
   if (radix.base == dec) {
     for (size_t k = lo; k < hi; ++k) {
-      uint64_t x = acc[k], h = x / dec;
+      uint64_t x = acc[k], h = div_limb_base(x);
       acc[k] = x - h * dec + carry;
       carry = h;
     }
@@ -70,7 +70,7 @@ struct column_sums {
     if (radix.base == dec) {
       uint64_t carry = 0;
       for (size_t k = 0; k < n; ++k) {
-        uint64_t x = acc[k], h = x / dec;
+        uint64_t x = acc[k], h = div_limb_base(x);
         acc[k] = x - h * dec + carry;
         carry = h;
       }
