@@ -105,4 +105,11 @@ program_result run_program(const std::string &path, const std::vector<std::strin
   return result;
 }
 
+program_result run_program_on_full_output(const std::string &path, const std::vector<std::string> &args,
+                                          std::string_view input) {
+  std::vector<std::string> shell_args = {"-c", "exec \"$0\" \"$@\" > /dev/full", path};
+  shell_args.insert(shell_args.end(), args.begin(), args.end());
+  return run_program("/bin/sh", shell_args, input);
+}
+
 }  // namespace test_support
