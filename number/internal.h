@@ -54,6 +54,15 @@ limb_vector scaled_magnitude(const arbnum &n);
 // 10^-scale: its limbs are q times 10^padding; plus sign, normal form.
 arbnum record_from_scaled(const limb *q, size_t count, int64_t scale);
 
+// The power by repeated squaring, every product made and cut at the
+// working scale; num_raise skips it where power_vanishes proves the result.
+void raise_plain(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
+
+// Whether a to the power e at scale s is certainly the zero of scale s that
+// the plain power gives: e < 0, s >= 0, |a| > 1 and a bound from below on
+// the divisor t proves |t| > 10^s. False whenever in doubt.
+bool power_vanishes(const arbnum &a, int32_t e, int32_t scale);
+
 // The square root by the plain iteration on the num_ operations, step by
 // step; num_sqrt jumps ahead of it and must land on the same record.
 [[nodiscard]] int sqrt_plain(arbnum *handle, int32_t scale);

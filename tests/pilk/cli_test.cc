@@ -456,4 +456,26 @@ TEST(pilk_macros, running_out_of_memory_ends_with_the_message) {
 }
 #endif
 
+// Every way out flushes standard output; output that could not be written
+// makes the run fail with a message, and no output at all is no failure.
+TEST(pilk_command_line, lost_output_fails_on_every_way_out) {
+  constexpr std::string_view lost = "pilk: cannot write standard output\n";
+  const test_support::lost_output_case cases[] = {
+      {{}, "1p", lost, 1},  // the end of input, with the output still buffered
+      {{}, "1p q 2p", lost, 1},
+      {{}, "[1p q]x 2p", lost, 1},  // q inside a string
+      {{}, "2 100000^p", lost, 1},  // the buffer fills while printing
+      {{}, "1 2+ q", "", 0},
+      {{}, "1 2+", "", 0},
+      {{"--version"}, "", lost, 1},
+      {{"--help"}, "", lost, 1},
+  };
+  for (const test_support::lost_output_case &c : cases) {
+    SCOPED_TRACE(std::string(c.input) + (c.args.empty() ? "" : c.args[0]));
+    test_support::program_result r = test_support::run_program_on_full_output(PILK_PATH, c.args, c.input);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
+}
+
 }  // namespace

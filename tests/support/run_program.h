@@ -62,4 +62,17 @@ struct cli_case {
   int status;
 };
 
+// run_program with standard output on /dev/full, where every write fails:
+// out stays empty, err and status are the program's.
+program_result run_program_on_full_output(const std::string &path, const std::vector<std::string> &args,
+                                          std::string_view input);
+
+// A row of the tables of runs on /dev/full.
+struct lost_output_case {
+  std::vector<std::string> args;
+  std::string_view input;
+  std::string_view err;
+  int status;
+};
+
 }  // namespace test_support
