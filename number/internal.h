@@ -44,7 +44,11 @@ inline int32_t fraction_padding(int32_t scale) {
 inline int32_t record_limb_count(const arbnum &n) { return num_limb_count(n->length, n->scale); }
 
 // The count of limbs of n without its zero top limbs.
-size_t significant_limbs(const arbnum &n);
+inline size_t significant_limbs(const arbnum &n) {
+  size_t count = static_cast<size_t>(record_limb_count(n));
+  while (count > 0 && n.limbs()[count - 1] == 0) --count;
+  return count;
+}
 
 // The magnitude of n in units of its last fraction digit (the limbs with the
 // padding divided out), trimmed.
