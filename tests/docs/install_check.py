@@ -65,17 +65,19 @@ def run_installed(root, emulator):
 def install_prefix(build_dir, work):
     prefix = work / "prefix"
     subprocess.run(["cmake", "--install", str(build_dir), "--prefix", str(prefix)],
-                   check=True, stdout=subprocess.DEVNULL)
+                   check=True, stdout=subprocess.DEVNULL, timeout=300)
     return prefix
 
 
 def install_deb(build_dir, work):
     subprocess.run(["cpack", "-G", "DEB", "--config", str(build_dir / "CPackConfig.cmake"),
-                    "-B", str(work / "package")], check=True, stdout=subprocess.DEVNULL)
+                    "-B", str(work / "package")], check=True, stdout=subprocess.DEVNULL,
+                   timeout=300)
     packages = list((work / "package").glob("*.deb"))
     if len(packages) != 1:
         raise RuntimeError(f"cpack made {len(packages)} .deb files")
-    subprocess.run(["dpkg-deb", "-x", str(packages[0]), str(work / "root")], check=True)
+    subprocess.run(["dpkg-deb", "-x", str(packages[0]), str(work / "root")], check=True,
+                   timeout=300)
     return work / "root" / "usr"
 
 
