@@ -20,6 +20,9 @@ namespace {
 
 enum key_action : int { ACTION_GO_ON, ACTION_ACCEPT, ACTION_END, ACTION_INTERRUPTED };
 
+// How long a terminal may take to report the cursor after a resize.
+constexpr int REPORT_WAIT_MS = 300;
+
 struct search_state {
   bool active = false;
   bool failed = false;
@@ -36,6 +39,7 @@ struct edit_state {
   std::size_t history_pos;  // the history line shown; history_size() for the new one
   std::string draft;        // the new line, while Up shows older ones
   search_state search;
+  bool report_wait = false;  // the line is not drawn until the terminal reports the cursor
 };
 
 // Kept across lines: a paste goes on where the last line ended.
@@ -186,14 +190,33 @@ key_action after_signal(edit_state *s) {
   }
   if (resized_flag) {
     resized_flag = 0;
-    screen_resize(&s->screen, terminal_columns());
+    if (s->screen.dumb) {
+      screen_resize(&s->screen, terminal_columns(), -1);
+    } else {  // where the terminal has put the cursor tells how it rewrapped the line
+      terminal_write("\033[6n");
+      s->report_wait = true;
+    }
   }
   return ACTION_GO_ON;
 }
 
+// The cursor's column after a resize (from 1), or 0 when no report came.
+void on_cursor_report(edit_state *s, int column) {
+  if (!s->report_wait) return;
+  s->report_wait = false;
+  screen_resize(&s->screen, terminal_columns(), column - 1);
+}
+
 key_action on_key(edit_state *s, key k) {
-  if (k.kind == KEY_INTERRUPTED) return after_signal(s);
+  if (interrupted_flag || resumed_flag || resized_flag) {
+    if (key_action action = after_signal(s); action != ACTION_GO_ON) return action;
+  }
+  if (k.kind == KEY_INTERRUPTED) return ACTION_GO_ON;
   if (k.kind == KEY_INPUT_END) return ACTION_END;
+  if (k.kind == KEY_CURSOR_REPORT || k.kind == KEY_TIMEOUT) {
+    on_cursor_report(s, k.kind == KEY_CURSOR_REPORT ? static_cast<int>(k.code) : 0);
+    return ACTION_GO_ON;
+  }
   if (k.kind == KEY_PASTE_START || k.kind == KEY_PASTE_END) {
     paste_flag = k.kind == KEY_PASTE_START;
     paste_after_cr = false;
@@ -226,6 +249,8 @@ key_action on_key(edit_state *s, key k) {
     case KEY_ESCAPE:
     case KEY_PASTE_START:
     case KEY_PASTE_END:
+    case KEY_CURSOR_REPORT:
+    case KEY_TIMEOUT:
     case KEY_INTERRUPTED:
     case KEY_INPUT_END: break;
   }
@@ -245,8 +270,8 @@ edit_result edit_line(const editor_options &options, std::string *line) {
   s.prompt = usable_prompt(options, columns);
   screen_start(&s.screen, dumb, columns, s.prompt);
   key_action action;
-  while ((action = on_key(&s, key_read())) == ACTION_GO_ON) {
-    if (!key_waiting()) redraw(&s);
+  while ((action = on_key(&s, key_read(s.report_wait ? REPORT_WAIT_MS : -1))) == ACTION_GO_ON) {
+    if (!s.report_wait && !key_waiting()) redraw(&s);
   }
   if (action == ACTION_INTERRUPTED) {
     terminal_leave(false);

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <string>
 
+#include "line_editor/terminal.h"
+
 namespace line_editor {
 namespace {
 
@@ -24,10 +26,14 @@ std::size_t buffer_pos = 0;
 // The next byte, waiting for it up to wait_ms (-1: for ever).
 int next_byte(int wait_ms) {
   if (buffer_pos == buffer.size()) {
-    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&p, 1, wait_ms);
+    struct pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_signal_fd(), POLLIN, 0}};
+    int ready = poll(p, 2, wait_ms);
     if (ready < 0) return errno == EINTR ? BYTE_INTERRUPTED : BYTE_END;
     if (ready == 0) return BYTE_TIMEOUT;
+    if (p[1].revents) {
+      terminal_signals_seen();
+      return BYTE_INTERRUPTED;
+    }
     char bytes[4096];
     ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
     if (n < 0 && errno == EINTR) return BYTE_INTERRUPTED;
@@ -76,7 +82,7 @@ key_kind letter_key(int letter, int modifier) {
 }
 
 // After ESC [: parameters, then the final byte.
-key_kind control_sequence() {
+key control_sequence() {
   int params[2] = {0, 0}, count = 0, b;
   while ((b = sequence_byte()) >= 0x20 && b < 0x40) {
     if (b >= '0' && b <= '9' && params[count] < 10000) params[count] = params[count] * 10 + (b - '0');
@@ -84,9 +90,10 @@ key_kind control_sequence() {
   }
   if (b < 0x40 || b > 0x7E) {  // broken off: what came is dropped
     if (b >= 0) put_back();
-    return KEY_NONE;
+    return {};
   }
-  return b == '~' ? tilde_key(params[0]) : letter_key(b, params[1]);
+  if (b == 'R' && count == 1) return {KEY_CURSOR_REPORT, static_cast<char32_t>(params[1])};
+  return {b == '~' ? tilde_key(params[0]) : letter_key(b, params[1]), 0};
 }
 
 key_kind alt_key(int b) {
@@ -103,15 +110,15 @@ key_kind alt_key(int b) {
   return KEY_NONE;
 }
 
-key_kind escape_sequence() {
+key escape_sequence() {
   int b = sequence_byte();
-  if (b < 0) return KEY_ESCAPE;
+  if (b < 0) return {KEY_ESCAPE, 0};
   if (b == '[') return control_sequence();
   if (b == 'O') {
     int letter = sequence_byte();
-    return letter < 0 ? KEY_NONE : letter_key(letter, 0);
+    return {letter < 0 ? KEY_NONE : letter_key(letter, 0), 0};
   }
-  return alt_key(b);
+  return {alt_key(b), 0};
 }
 
 // A character of two to four bytes, or KEY_NONE for bytes that are not
@@ -135,11 +142,12 @@ key utf8_key(int lead) {
 
 }  // namespace
 
-key key_read() {
-  int b = next_byte(-1);
+key key_read(int wait_ms) {
+  int b = next_byte(wait_ms);
   if (b == BYTE_INTERRUPTED) return {KEY_INTERRUPTED, 0};
+  if (b == BYTE_TIMEOUT) return {KEY_TIMEOUT, 0};
   if (b < 0) return {KEY_INPUT_END, 0};
-  if (b == 0x1B) return {escape_sequence(), 0};
+  if (b == 0x1B) return escape_sequence();
   if (b < 0x20 || b == 0x7F) return {KEY_CONTROL, static_cast<char32_t>(b)};
   if (b < 0x80) return {KEY_TEXT, static_cast<char32_t>(b)};
   return utf8_key(b);

@@ -24,6 +24,8 @@ enum key_kind : int {
   KEY_ESCAPE,        // Escape alone
   KEY_PASTE_START,
   KEY_PASTE_END,
+  KEY_CURSOR_REPORT, // the terminal's answer to a cursor position request: the column, from 1, in code
+  KEY_TIMEOUT,       // no key came in the time given
   KEY_INTERRUPTED,   // a signal handler ran while the read waited
   KEY_INPUT_END,     // the terminal has gone away
 };
@@ -33,8 +35,8 @@ struct key {
   char32_t code = 0;
 };
 
-// Waits for the next key.
-key key_read();
+// Waits for the next key, up to wait_ms milliseconds (-1: for ever).
+key key_read(int wait_ms);
 
 // Whether bytes typed are waiting already, so that a redraw can wait for them.
 bool key_waiting();

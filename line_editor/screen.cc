@@ -90,7 +90,7 @@ void draw_wrapped(screen_state *screen, const std::vector<glyph> &glyphs, std::s
   out += "\033[J" + move_up(row - cursor_row) + to_column(cursor_column);
   terminal_write(out);
   screen->cursor_row = cursor_row;
-  screen->cursor_cells = cursor_row * columns + cursor_column;
+  screen->cursor_column = cursor_column;
   screen->park = move_down(row - cursor_row) + to_column(column);
 }
 
@@ -139,7 +139,7 @@ int screen_width(std::string_view text) {
 
 void screen_start(screen_state *screen, bool dumb, int columns, std::string_view prompt) {
   int width = screen_width(prompt);
-  *screen = {.columns = columns, .dumb = dumb, .cursor_row = 0, .cursor_cells = width,
+  *screen = {.columns = columns, .dumb = dumb, .cursor_row = 0, .cursor_column = width,
              .shift = 0, .shown = width, .park = ""};
   terminal_set_park("");
 }
@@ -157,12 +157,23 @@ void screen_draw(screen_state *screen, std::string_view prompt, std::string_view
 }
 
 // A terminal that keeps its rows as they were has the cursor on the same
-// row of the line; one that wraps its rows again to the new width has the
-// cursor as many cells from the line's start as before. The draw starts
-// from the higher of the two rows, so that no old row of the line stays.
-void screen_resize(screen_state *screen, int columns) {
+// row of the line and column (or the last one); one that wraps its rows
+// again to the new width has it as many cells from the line's start as
+// before. The column the terminal reports tells which; when it cannot, the
+// draw starts from the higher of the two rows, so that no old row of the
+// line stays on the screen.
+void screen_resize(screen_state *screen, int columns, int reported_column) {
+  columns = std::max(1, columns);
+  int cells = screen->cursor_row * screen->columns + screen->cursor_column;
+  int kept_row = screen->cursor_row, flowed_row = cells / columns;
+  int flowed_column = cells % columns;
+  bool kept = reported_column == screen->cursor_column ||
+              reported_column == std::min(screen->cursor_column, columns - 1);
+  bool flowed = reported_column == flowed_column;
   if (!screen->dumb) {
-    screen->cursor_row = std::max(screen->cursor_row, screen->cursor_cells / std::max(1, columns));
+    screen->cursor_row = kept && !flowed   ? kept_row
+                         : flowed && !kept ? flowed_row
+                                           : std::max(kept_row, flowed_row);
   }
   screen->columns = columns;
 }

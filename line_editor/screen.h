@@ -14,7 +14,7 @@ struct screen_state {
   int columns = 80;
   bool dumb = false;
   int cursor_row = 0;   // rows from the line's first row down to the cursor
-  int cursor_cells = 0; // cells from the line's start to the cursor, wraps included
+  int cursor_column = 0;
   int shift = 0;        // dumb: the first column of the line shown
   int shown = 0;        // dumb: the columns written on the row
   std::string park;     // the bytes that move the cursor past the line's end
@@ -30,9 +30,10 @@ void screen_start(screen_state *screen, bool dumb, int columns, std::string_view
 void screen_draw(screen_state *screen, std::string_view prompt, std::string_view text,
                  std::size_t cursor);
 
-// The window is now columns wide: the next draw finds the line where the
-// terminal has put it.
-void screen_resize(screen_state *screen, int columns);
+// The window is now columns wide, and the terminal reports the cursor in
+// reported_column (from 0; -1: no report): the next draw finds the line
+// where the terminal has put it.
+void screen_resize(screen_state *screen, int columns, int reported_column);
 
 // The next draw starts on the cursor's row, as on a fresh line (after a
 // list of candidates, after a stop). With clear, the screen is cleared first.

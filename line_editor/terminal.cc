@@ -4,6 +4,7 @@
 
 #include "line_editor/terminal.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ struct terminal_state {
   char park[2][4096];                       // see terminal_set_park
   std::size_t park_size[2] = {0, 0};
   volatile std::sig_atomic_t park_index = 0;
+  int signal_pipe[2] = {-1, -1};            // written by the handlers
 };
 terminal_state state;
 
@@ -72,6 +74,12 @@ void take() {
   state.taken = 1;
 }
 
+void note_signal() {
+  char byte = 0;
+  ssize_t n = write(state.signal_pipe[1], &byte, 1);
+  (void)n;  // a full pipe has a byte for the waiter already
+}
+
 bool is_default(const struct sigaction &action) {
   return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_DFL;
 }
@@ -93,6 +101,7 @@ void on_ending_signal(int signal_number, siginfo_t *info, void *context) {
     program.sa_handler(signal_number);
     interrupted_flag = 1;
   }
+  note_signal();
   errno = saved_errno;
 }
 
@@ -117,10 +126,26 @@ void on_continue(int, siginfo_t *, void *) {
   int saved_errno = errno;
   take();
   resumed_flag = 1;
+  note_signal();
   errno = saved_errno;
 }
 
-void on_resize(int, siginfo_t *, void *) { resized_flag = 1; }
+void on_resize(int, siginfo_t *, void *) {
+  int saved_errno = errno;
+  resized_flag = 1;
+  note_signal();
+  errno = saved_errno;
+}
+
+bool open_signal_pipe() {
+  if (state.signal_pipe[0] >= 0) return true;
+  if (pipe(state.signal_pipe) != 0) return false;
+  for (int fd : state.signal_pipe) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  return true;
+}
 
 using handler = void (*)(int, siginfo_t *, void *);
 
@@ -163,6 +188,14 @@ void restore_handlers() {
 
 }  // namespace
 
+int terminal_signal_fd() { return state.signal_pipe[0]; }
+
+void terminal_signals_seen() {
+  char bytes[64];
+  while (read(state.signal_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
 bool terminal_is_dumb() {
   const char *term = std::getenv("TERM");
   return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
@@ -175,7 +208,7 @@ int terminal_columns() {
 }
 
 bool terminal_enter(bool bracketed_paste) {
-  if (tcgetattr(STDIN_FILENO, &state.cooked) != 0) return false;
+  if (!open_signal_pipe() || tcgetattr(STDIN_FILENO, &state.cooked) != 0) return false;
   state.raw = state.cooked;
   state.raw.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
   state.raw.c_iflag &= ~(ICRNL | INLCR | IGNCR);

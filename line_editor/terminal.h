@@ -14,6 +14,12 @@ extern volatile std::sig_atomic_t resized_flag;      // the window changed its s
 extern volatile std::sig_atomic_t resumed_flag;      // the program went on after a stop
 extern volatile std::sig_atomic_t interrupted_flag;  // the program's handler of the interrupt ran
 
+// A descriptor that turns readable when a handler has run, so that a wait
+// for a key ends even when the signal came just before it began; -1 before
+// the first terminal_enter. terminal_signals_seen empties it.
+int terminal_signal_fd();
+void terminal_signals_seen();
+
 // Whether the terminal lacks cursor addressing: TERM unset, empty or "dumb".
 bool terminal_is_dumb();
 

@@ -73,6 +73,8 @@ class Terminal:
         self.seen = b""
         self.status = None
         self.screen = pyte.Screen(columns, rows)
+        # The emulator answers the program's requests, the cursor report among them.
+        self.screen.write_process_input = lambda data: os.write(self.fd, data.encode())
         self.stream = pyte.ByteStream(self.screen)
 
     def read_some(self, timeout):
