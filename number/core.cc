@@ -242,8 +242,9 @@ struct small_layout {
   int32_t count;  // limbs the record has
 };
 small_layout lay_out_small(uint64_t m, int32_t scale) {
-  small_layout s{.limbs = {static_cast<limb>(m % num_limb_base), static_cast<limb>(m / num_limb_base % num_limb_base),
-                           static_cast<limb>(m / num_limb_base / num_limb_base)},
+  const uint64_t high = div_limb_base(m), top_limb = div_limb_base(high);
+  small_layout s{.limbs = {static_cast<limb>(m - high * num_limb_base), static_cast<limb>(high - top_limb * num_limb_base),
+                           static_cast<limb>(top_limb)},
                  .length = 1, .count = 0};
   int32_t f = num_fraction_limbs(scale);
   int32_t top = s.limbs[2] != 0 ? 2 : s.limbs[1] != 0 ? 1 : 0;

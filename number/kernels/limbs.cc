@@ -1,22 +1,28 @@
-// Limb packing, limb addition and subtraction (AVX2 and scalar), small
-// multiples and quotients, Karatsuba products and squares on one scratch
-// buffer, and the dispatchers that pick an algorithm by size (the
-// schoolbook kernels are in schoolbook.cc, the transform in ntt.cc).
+// Limb packing, limb addition and subtraction, small multiples and
+// quotients, Karatsuba products and squares on one scratch buffer, and the
+// dispatchers that pick an algorithm by size (the schoolbook kernels are in
+// schoolbook.cc, the transform in ntt.cc, the vector kernels in x86_64/).
 
 #include "number/kernels/limbs.h"
 
 #include <algorithm>
 #include <cassert>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "number/kernels/vector.h"
 
 namespace number {
 
 const limb_radix decimal_radix = make_radix(decimal_limb_base);
 
 bool vector_kernels = true;
+
+bool kernels_use_avx2() {
+  if constexpr (avx2::built) {
+    static const bool supported = avx2::supported();
+    return supported && vector_kernels;
+  }
+  return false;
+}
 
 #ifdef NUMBER_MIN_THRESHOLDS
 kernel_thresholds thresholds = minimum_thresholds;
@@ -93,127 +99,15 @@ int limbs_compare(const limb *a, size_t na, const limb *b, size_t nb) {
   return 0;
 }
 
-namespace {
-
-#if defined(__x86_64__)
-// Eight limbs at a time: the lane sums s, the lanes that generate a carry
-// (s >= base) and those that pass one on (s == base - 1) as bit masks G and
-// P; then ((G << 1 | carry) + P) ^ P has a bit set at every lane a carry
-// reaches, as in binary addition. The same for borrows.
-__attribute__((target("avx2"))) inline __m256i lane_bits(uint32_t mask) {
-  const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-  __m256i m = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(mask)), bits);
-  return _mm256_srli_epi32(_mm256_cmpeq_epi32(m, bits), 31);  // 0 or 1 a lane
-}
-
-__attribute__((target("avx2"))) limb add_avx2(const limb *a, const limb *b, size_t n, limb *r, limb base,
-                                              limb carry, size_t *done) {
-  const __m256i top = _mm256_set1_epi32(static_cast<int>(base - 1)), bv = _mm256_set1_epi32(static_cast<int>(base));
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    __m256i s = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + i)),
-                                 _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + i)));
-    uint32_t g = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(s, top))));
-    uint32_t p = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(s, top))));
-    uint32_t y = ((g << 1) | carry) + p;
-    carry = y >> 8;
-    __m256i t = _mm256_add_epi32(s, lane_bits((y ^ p) & 0xff));
-    t = _mm256_sub_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(t, top), bv));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + i), t);
-  }
-  *done = i;
-  return carry;
-}
-
-__attribute__((target("avx2"))) limb sub_avx2(const limb *a, const limb *b, size_t n, limb *r, limb base,
-                                              limb borrow, size_t *done) {
-  const __m256i zero = _mm256_setzero_si256(), bv = _mm256_set1_epi32(static_cast<int>(base));
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    __m256i s = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + i)),
-                                 _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + i)));
-    uint32_t g = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(s)));  // s < 0
-    uint32_t p = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(s, zero))));
-    uint32_t y = ((g << 1) | borrow) + p;
-    borrow = y >> 8;
-    __m256i t = _mm256_sub_epi32(s, lane_bits((y ^ p) & 0xff));
-    t = _mm256_add_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(zero, t), bv));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + i), t);
-  }
-  *done = i;
-  return borrow;
-}
-#else
-limb add_avx2(const limb *, const limb *, size_t, limb *, limb, limb carry, size_t *done) {
-  *done = 0;
-  return carry;
-}
-limb sub_avx2(const limb *, const limb *, size_t, limb *, limb, limb borrow, size_t *done) {
-  *done = 0;
-  return borrow;
-}
-#endif
-
-// Products a m split into a high part q = floor(a m / base) and a low
-// part a m - q base, for any base, by the constant's scaled reciprocal
-// m' = floor(m 2^32 / base): floor(a m' / 2^32) is q or q - 1, and the low
-// part, below 2 base, fits 32 bits, so it is exact in wrapping arithmetic.
-inline uint32_t scaled_reciprocal(limb m, const limb_radix &radix) {
-  return static_cast<uint32_t>((uint64_t{m} << 32) / radix.base);
-}
-
-#if defined(__x86_64__)
-// a[0, n) * m + high, eight limbs at a time: the products split
-// independently, the low part plus the high part of the limb below (below
-// 2 base), and the carries of 0 or 1 found from the masks of the lanes
-// that make and pass one. Returns how many limbs it did; *high and *carry
-// are what the next limb gets.
-__attribute__((target("avx2"))) size_t mul_small_avx2(const limb *a, size_t n, limb m, limb *r, uint64_t *high,
-                                                      uint32_t *carry, const limb_radix &radix) {
-  const __m256i mv = _mm256_set1_epi32(static_cast<int>(m));
-  const __m256i mp = _mm256_set1_epi64x(scaled_reciprocal(m, radix));
-  const __m256i bv = _mm256_set1_epi32(static_cast<int>(radix.base));
-  const __m256i top = _mm256_set1_epi32(static_cast<int>(radix.base - 1));
-  const __m256i up = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);  // lane i takes lane i - 1
-  __m256i q_prev = _mm256_set1_epi32(static_cast<int>(*high));
-  uint32_t cin = *carry;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + i));
-    __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, mp), 32);
-    __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(x, 32), mp);
-    __m256i q = _mm256_blend_epi32(even, odd, 0xaa);
-    __m256i l = _mm256_sub_epi32(_mm256_mullo_epi32(x, mv), _mm256_mullo_epi32(q, bv));
-    __m256i over = _mm256_cmpgt_epi32(l, top);
-    l = _mm256_sub_epi32(l, _mm256_and_si256(over, bv));
-    q = _mm256_sub_epi32(q, over);
-    __m256i s = _mm256_add_epi32(l, _mm256_blend_epi32(_mm256_permutevar8x32_epi32(q, up), q_prev, 0x01));
-    q_prev = _mm256_permutevar8x32_epi32(q, _mm256_set1_epi32(7));
-    uint32_t g = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(s, top))));
-    uint32_t e = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(s, top))));
-    uint32_t y = ((g << 1) | cin) + e;
-    cin = y >> 8;
-    __m256i t = _mm256_add_epi32(s, lane_bits((y ^ e) & 0xff));
-    t = _mm256_sub_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(t, top), bv));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + i), t);
-  }
-  *high = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(q_prev)));
-  *carry = cin;
-  return i;
-}
-#else
-size_t mul_small_avx2(const limb *, size_t, limb, limb *, uint64_t *, uint32_t *, const limb_radix &) { return 0; }
-#endif
-
-}  // namespace
-
 // Branch-free over the common length, then a carry that usually stops at
 // once.
 limb limbs_add(const limb *a, size_t na, const limb *b, size_t nb, limb *r, const limb_radix &radix) {
   const limb base = radix.base;
   limb carry = 0;
   size_t start = 0;
-  if (nb >= 16 && kernels_use_avx2()) carry = add_avx2(a, b, nb, r, base, 0, &start);
+  if constexpr (avx2::built) {
+    if (nb >= 16 && kernels_use_avx2()) carry = avx2::add(a, b, nb, r, base, 0, &start);
+  }
   for (size_t i = start; i < nb; ++i) {
     limb s = a[i] + b[i] + carry;  // below 2^31
     carry = s >= base;
@@ -233,7 +127,9 @@ limb limbs_sub(const limb *a, size_t na, const limb *b, size_t nb, limb *r, cons
   const limb base = radix.base;
   limb borrow = 0;
   size_t start = 0;
-  if (nb >= 16 && kernels_use_avx2()) borrow = sub_avx2(a, b, nb, r, base, 0, &start);
+  if constexpr (avx2::built) {
+    if (nb >= 16 && kernels_use_avx2()) borrow = avx2::sub(a, b, nb, r, base, 0, &start);
+  }
   for (size_t i = start; i < nb; ++i) {
     limb s = a[i] - b[i] - borrow;  // wraps when negative
     borrow = s >> 31;
@@ -254,14 +150,16 @@ limb limbs_mul_small(const limb *a, size_t n, limb m, limb add, limb *r, const l
   uint64_t high = add;
   limb c = 0;
   size_t start = 0;
-  if (n >= 16 && kernels_use_avx2()) {
-    uint32_t c32 = 0;
-    start = mul_small_avx2(a, n, m, r, &high, &c32, radix);
-    c = c32;
+  if constexpr (avx2::built) {
+    if (n >= 16 && kernels_use_avx2()) {
+      uint32_t c32 = 0;
+      start = avx2::mul_small(a, n, m, r, &high, &c32, radix);
+      c = c32;
+    }
   }
   if (radix.base == decimal_limb_base) {  // a constant divisor: no reciprocal to make
     for (size_t i = start; i < n; ++i) {
-      uint64_t p = uint64_t{a[i]} * m, h = p / decimal_limb_base;
+      uint64_t p = uint64_t{a[i]} * m, h = div_limb_base(p);
       uint64_t t = p - h * decimal_limb_base + high + c;  // below 2 base
       c = t >= decimal_limb_base;
       r[i] = static_cast<limb>(c ? t - decimal_limb_base : t);
@@ -308,8 +206,9 @@ limb limbs_div_small(const limb *a, size_t n, limb d, limb *r, const limb_radix 
     uint64_t pair = a[i + 1] * base + a[i];
     uint64_t q = rem * big_q + radix_divmod(rem * big_r + pair, divisor, &rem);  // below base^2
     if (base == decimal_limb_base) {
-      r[i + 1] = static_cast<limb>(q / decimal_limb_base);
-      r[i] = static_cast<limb>(q % decimal_limb_base);
+      uint64_t hi = div_limb_base(q);
+      r[i + 1] = static_cast<limb>(hi);
+      r[i] = static_cast<limb>(q - hi * decimal_limb_base);
     } else {
       r[i + 1] = static_cast<limb>(radix_divmod(q, radix, &r[i]));
     }

@@ -6,10 +6,13 @@
 // records stay the public form, and every kernel gives exactly the digits of
 // the plain byte algorithms.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "number/kernels/wide.h"
 
 namespace number {
 
@@ -34,7 +37,7 @@ extern const limb_radix decimal_radix;
 // x / base, with *rem := x mod base; x below 2^62. The estimate from the
 // reciprocal is at most one too small.
 inline uint64_t radix_divmod(uint64_t x, const limb_radix &radix, limb *rem) {
-  uint64_t q = static_cast<uint64_t>((static_cast<unsigned __int128>(x) * radix.inverse) >> 64);
+  uint64_t q = mul_high(x, radix.inverse);
   uint64_t r = x - q * radix.base;
   if (r >= radix.base) {
     r -= radix.base;
@@ -44,17 +47,12 @@ inline uint64_t radix_divmod(uint64_t x, const limb_radix &radix, limb *rem) {
   return q;
 }
 
-// The same for x below 2^126, by 32-bit pieces from the top.
-inline unsigned __int128 radix_divmod_wide(unsigned __int128 x, const limb_radix &radix, limb *rem) {
-  uint64_t hi = static_cast<uint64_t>(x >> 64);
-  uint64_t lo = static_cast<uint64_t>(x);
-  if (hi == 0 && lo < (uint64_t{1} << 62)) return radix_divmod(lo, radix, rem);
-  limb r = 0;
-  uint64_t q2 = radix_divmod(hi, radix, &r);
-  uint64_t q1 = radix_divmod((uint64_t{r} << 32) | (lo >> 32), radix, &r);
-  uint64_t q0 = radix_divmod((uint64_t{r} << 32) | (lo & 0xffffffffu), radix, &r);
-  *rem = r;
-  return (static_cast<unsigned __int128>(q2) << 64) + (static_cast<unsigned __int128>(q1) << 32) + q0;
+// Products a m split into a high part q = floor(a m / base) and a low
+// part a m - q base, for any base, by the constant's scaled reciprocal
+// m' = floor(m 2^32 / base): floor(a m' / 2^32) is q or q - 1, and the low
+// part, below 2 base, fits 32 bits, so it is exact in wrapping arithmetic.
+inline uint32_t scaled_reciprocal(limb m, const limb_radix &radix) {
+  return static_cast<uint32_t>((uint64_t{m} << 32) / radix.base);
 }
 
 // Operand sizes, in limbs, at which each faster algorithm takes over. The
@@ -91,11 +89,24 @@ constexpr kernel_thresholds minimum_thresholds{
 
 // --- Packing between byte digits and decimal limbs ---------------------------
 
+// Eight bytes as the lanes of a 64-bit word, d[0] in the low lane, and
+// back, on machines of either byte order.
+inline uint64_t load_lanes(const unsigned char *d) {
+  uint64_t x;
+  std::memcpy(&x, d, 8);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  return x;
+}
+inline void store_lanes(uint64_t x, unsigned char *d) {
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  std::memcpy(d, &x, 8);
+}
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+
 // Eight digit values (most significant first, as stored) to their value,
 // and back, by multiplications on all lanes of a 64-bit word at once.
 inline uint32_t parse_eight(const unsigned char *d) {
-  uint64_t x;
-  std::memcpy(&x, d, 8);                                      // d[0] in the low byte
+  uint64_t x = load_lanes(d);
   x = (x * 2561) >> 8 & 0x00ff00ff00ff00ffu;                  // pairs: 10 d[0] + d[1], ...
   x = (x * 6553601) >> 16 & 0x0000ffff0000ffffu;              // quadruples
   return static_cast<uint32_t>((x * 42949672960001u) >> 32);  // 10^4 high + low
@@ -106,7 +117,7 @@ inline void format_eight(uint32_t v, unsigned char *d) {
   x = q | (x - q * 100) << 16;                                 // four 2-digit lanes
   q = (x * 103) >> 10 & 0x000f000f000f000fu;                   // lane / 10
   x = q | (x - q * 10) << 8;                                   // eight digits
-  std::memcpy(d, &x, 8);
+  store_lanes(x, d);
 }
 
 

@@ -6,24 +6,13 @@
 #include <algorithm>
 #include <array>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "number/kernels/limbs.h"
+#include "number/kernels/ntt.h"
+#include "number/kernels/vector.h"
 
 namespace number {
 
 namespace {
-
-// A prime p = c 2^k + 1 below 2^31 with Montgomery arithmetic (R = 2^32);
-// values stay in [0, p).
-struct prime_field {
-  uint32_t p;
-  uint32_t generator;  // a primitive root modulo p
-  uint32_t neg_inv;    // -p^-1 mod 2^32
-  uint32_t r2;         // R^2 mod p
-};
 
 constexpr uint32_t neg_inverse(uint32_t p) {
   uint32_t x = p;  // Newton's iteration for p^-1 mod 2^32, correct to 3 bits at start
@@ -136,207 +125,38 @@ void pointwise(uint32_t *x, const uint32_t *y, uint32_t c, size_t n, const prime
   for (size_t i = 0; i < n; ++i) x[i] = mont_mul(x[i], y ? y[i] : c, f);
 }
 
-#if defined(__x86_64__)
-// The same on eight lanes at once where the processor has AVX2. Montgomery
-// products run on the even and the odd lanes separately (32 x 32 -> 64
-// bits); a value v in [0, 2p) is reduced as min(v, v - p), unsigned.
+// The vector kernels take whole blocks of eight lanes.
 constexpr size_t lanes = 8;
-
-__attribute__((target("avx2"))) inline __m256i mont_mul8(__m256i a, __m256i b, __m256i p, __m256i neg_inv) {
-  __m256i even = _mm256_mul_epu32(a, b);
-  __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(a, 32), _mm256_srli_epi64(b, 32));
-  __m256i even_m = _mm256_mul_epu32(_mm256_mul_epu32(even, neg_inv), p);
-  __m256i odd_m = _mm256_mul_epu32(_mm256_mul_epu32(odd, neg_inv), p);
-  __m256i t_even = _mm256_srli_epi64(_mm256_add_epi64(even, even_m), 32);
-  __m256i t_odd = _mm256_add_epi64(odd, odd_m);
-  __m256i t = _mm256_blend_epi32(t_even, t_odd, 0xaa);
-  return _mm256_min_epu32(t, _mm256_sub_epi32(t, p));
-}
-__attribute__((target("avx2"))) inline __m256i add8(__m256i a, __m256i b, __m256i p) {
-  __m256i s = _mm256_add_epi32(a, b);
-  return _mm256_min_epu32(s, _mm256_sub_epi32(s, p));
-}
-__attribute__((target("avx2"))) inline __m256i sub8(__m256i a, __m256i b, __m256i p) {
-  __m256i d = _mm256_sub_epi32(a, b);
-  return _mm256_min_epu32(d, _mm256_add_epi32(d, p));
-}
-__attribute__((target("avx2"))) inline __m256i load8(const uint32_t *x) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(x)); }
-__attribute__((target("avx2"))) inline void store8(uint32_t *x, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(x), v); }
-
-__attribute__((target("avx2"))) void forward_stage_avx2(uint32_t *x, size_t n, size_t half,
-                                                        const uint32_t *w, const prime_field &f) {
-  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
-  for (size_t s = 0; s < n; s += 2 * half) {
-    uint32_t *lo = x + s, *hi = x + s + half;
-    for (size_t j = 0; j < half; j += lanes) {
-      __m256i u = load8(lo + j), v = load8(hi + j);
-      store8(lo + j, add8(u, v, p));
-      store8(hi + j, mont_mul8(sub8(u, v, p), load8(w + half + j), p, ni));
-    }
-  }
-}
-__attribute__((target("avx2"))) void inverse_stage_avx2(uint32_t *x, size_t n, size_t half,
-                                                        const uint32_t *w, const prime_field &f) {
-  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
-  for (size_t s = 0; s < n; s += 2 * half) {
-    uint32_t *lo = x + s, *hi = x + s + half;
-    for (size_t j = 0; j < half; j += lanes) {
-      __m256i u = load8(lo + j), v = mont_mul8(load8(hi + j), load8(w + half + j), p, ni);
-      store8(lo + j, add8(u, v, p));
-      store8(hi + j, sub8(u, v, p));
-    }
-  }
-}
-__attribute__((target("avx2"))) void pointwise_avx2(uint32_t *x, const uint32_t *y, uint32_t c, size_t n,
-                                                    const prime_field &f) {
-  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
-  __m256i cc = _mm256_set1_epi32(static_cast<int>(c));
-  for (size_t i = 0; i < n; i += lanes) store8(x + i, mont_mul8(load8(x + i), y ? load8(y + i) : cc, p, ni));
-}
-
-// The three smallest stages (half 4, 2 and 1) work inside blocks of 8
-// values, so they run on chunks of 16 held in two registers, regrouped so
-// that one register holds the low and the other the high half of every
-// block of the stage.
-struct stage_pair {
-  __m256i lo, hi;
-};
-__attribute__((target("avx2"))) inline stage_pair split4(__m256i a, __m256i b) {
-  return {_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31)};
-}
-__attribute__((target("avx2"))) inline stage_pair split2(__m256i a, __m256i b) {
-  return {_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b)};
-}
-__attribute__((target("avx2"))) inline stage_pair split1(__m256i a, __m256i b) {
-  __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
-  return {_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, 0x88)),
-          _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, 0xdd))};
-}
-__attribute__((target("avx2"))) inline stage_pair join4(stage_pair s) { return split4(s.lo, s.hi); }
-__attribute__((target("avx2"))) inline stage_pair join2(stage_pair s) { return split2(s.lo, s.hi); }
-__attribute__((target("avx2"))) inline stage_pair join1(stage_pair s) {
-  return {_mm256_unpacklo_epi32(s.lo, s.hi), _mm256_unpackhi_epi32(s.lo, s.hi)};
-}
-
-// The twiddles of the stages of half 4, 2 and 1 repeated across a register.
-struct small_twiddles {
-  __m256i w4, w2, w1;
-};
-__attribute__((target("avx2"))) small_twiddles load_small_twiddles(const uint32_t *w) {
-  return {_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(w + 4))),
-          _mm256_set1_epi64x(static_cast<int64_t>(w[2] | uint64_t{w[3]} << 32)),
-          _mm256_set1_epi32(static_cast<int>(w[1]))};
-}
-
-__attribute__((target("avx2"))) inline stage_pair forward_butterfly(stage_pair s, __m256i w, __m256i p,
-                                                                    __m256i ni) {
-  return {add8(s.lo, s.hi, p), mont_mul8(sub8(s.lo, s.hi, p), w, p, ni)};
-}
-__attribute__((target("avx2"))) inline stage_pair inverse_butterfly(stage_pair s, __m256i w, __m256i p,
-                                                                    __m256i ni) {
-  __m256i v = mont_mul8(s.hi, w, p, ni);
-  return {add8(s.lo, v, p), sub8(s.lo, v, p)};
-}
-
-__attribute__((target("avx2"))) void forward_small_avx2(uint32_t *x, size_t n, const uint32_t *w,
-                                                        const prime_field &f) {
-  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
-  small_twiddles t = load_small_twiddles(w);
-  for (size_t i = 0; i < n; i += 2 * lanes) {
-    stage_pair s = join4(forward_butterfly(split4(load8(x + i), load8(x + i + lanes)), t.w4, p, ni));
-    s = join2(forward_butterfly(split2(s.lo, s.hi), t.w2, p, ni));
-    s = join1(forward_butterfly(split1(s.lo, s.hi), t.w1, p, ni));
-    store8(x + i, s.lo);
-    store8(x + i + lanes, s.hi);
-  }
-}
-__attribute__((target("avx2"))) void inverse_small_avx2(uint32_t *x, size_t n, const uint32_t *w,
-                                                        const prime_field &f) {
-  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
-  small_twiddles t = load_small_twiddles(w);
-  for (size_t i = 0; i < n; i += 2 * lanes) {
-    stage_pair s = join1(inverse_butterfly(split1(load8(x + i), load8(x + i + lanes)), t.w1, p, ni));
-    s = join2(inverse_butterfly(split2(s.lo, s.hi), t.w2, p, ni));
-    s = join4(inverse_butterfly(split4(s.lo, s.hi), t.w4, p, ni));
-    store8(x + i, s.lo);
-    store8(x + i + lanes, s.hi);
-  }
-}
-
-bool use_avx2() {
-  static const bool supported = __builtin_cpu_supports("avx2");
-  return supported && vector_kernels;
-}
-#else
-constexpr size_t lanes = 8;
-bool use_avx2() { return false; }
-void forward_stage_avx2(uint32_t *, size_t, size_t, const uint32_t *, const prime_field &) {}
-void inverse_stage_avx2(uint32_t *, size_t, size_t, const uint32_t *, const prime_field &) {}
-void pointwise_avx2(uint32_t *, const uint32_t *, uint32_t, size_t, const prime_field &) {}
-void forward_small_avx2(uint32_t *, size_t, const uint32_t *, const prime_field &) {}
-void inverse_small_avx2(uint32_t *, size_t, const uint32_t *, const prime_field &) {}
-#endif
-
-#if defined(__x86_64__)
-// Garner's first two steps on eight coefficients at a time: c1 := t1 and
-// c2 := t2 (plain residues), c0 keeps x0.
-__attribute__((target("avx2"))) size_t garner_avx2(const uint32_t *c0, uint32_t *c1, uint32_t *c2, size_t len,
-                                                   uint32_t inv01, uint32_t p0m2, uint32_t inv012) {
-  const prime_field &f1 = fields[1], &f2 = fields[2];
-  const __m256i p1 = _mm256_set1_epi32(static_cast<int>(f1.p)), n1 = _mm256_set1_epi32(static_cast<int>(f1.neg_inv));
-  const __m256i p2 = _mm256_set1_epi32(static_cast<int>(f2.p)), n2 = _mm256_set1_epi32(static_cast<int>(f2.neg_inv));
-  const __m256i i01 = _mm256_set1_epi32(static_cast<int>(inv01)), m02 = _mm256_set1_epi32(static_cast<int>(p0m2));
-  const __m256i i012 = _mm256_set1_epi32(static_cast<int>(inv012));
-  size_t k = 0;
-  for (; k + lanes <= len; k += lanes) {
-    __m256i x0 = load8(c0 + k);
-    __m256i x0_1 = _mm256_min_epu32(x0, _mm256_sub_epi32(x0, p1));  // x0 < p0 < 2 p1
-    __m256i t1 = mont_mul8(sub8(load8(c1 + k), x0_1, p1), i01, p1, n1);
-    __m256i x0_2 = x0;  // x0 < p0 < 5 p2
-    for (int i = 0; i < 4; ++i) x0_2 = _mm256_min_epu32(x0_2, _mm256_sub_epi32(x0_2, p2));
-    __m256i x01_2 = add8(x0_2, mont_mul8(t1, m02, p2, n2), p2);
-    __m256i t2 = mont_mul8(sub8(load8(c2 + k), x01_2, p2), i012, p2, n2);
-    store8(c1 + k, t1);
-    store8(c2 + k, t2);
-  }
-  return k;
-}
-#else
-size_t garner_avx2(const uint32_t *, uint32_t *, uint32_t *, size_t, uint32_t, uint32_t, uint32_t) { return 0; }
-#endif
 
 // Natural order in, bit-reversed order out.
 void transform_forward(uint32_t *x, size_t n, const uint32_t *w, const prime_field &f) {
-  bool vector = n >= 2 * lanes && use_avx2();
-  for (size_t half = n / 2; half >= 1; half /= 2) {
-    if (vector && half >= lanes) {
-      forward_stage_avx2(x, n, half, w, f);
-    } else if (vector) {
-      forward_small_avx2(x, n, w, f);
-      break;
-    } else {
-      forward_stage(x, n, half, w, f);
+  if constexpr (avx2::built) {
+    if (n >= 2 * lanes && kernels_use_avx2()) {
+      for (size_t half = n / 2; half >= lanes; half /= 2) avx2::forward_stage(x, n, half, w, f);
+      avx2::forward_small(x, n, w, f);
+      return;
     }
   }
+  for (size_t half = n / 2; half >= 1; half /= 2) forward_stage(x, n, half, w, f);
 }
 
 // Bit-reversed order in, natural order out (unscaled).
 void transform_inverse(uint32_t *x, size_t n, const uint32_t *w, const prime_field &f) {
-  bool vector = n >= 2 * lanes && use_avx2();
-  size_t half = 1;
-  if (vector) {
-    inverse_small_avx2(x, n, w, f);
-    half = lanes;
+  if constexpr (avx2::built) {
+    if (n >= 2 * lanes && kernels_use_avx2()) {
+      avx2::inverse_small(x, n, w, f);
+      for (size_t half = lanes; half < n; half *= 2) avx2::inverse_stage(x, n, half, w, f);
+      return;
+    }
   }
-  for (; half < n; half *= 2) {
-    if (vector) inverse_stage_avx2(x, n, half, w, f);
-    else inverse_stage(x, n, half, w, f);
-  }
+  for (size_t half = 1; half < n; half *= 2) inverse_stage(x, n, half, w, f);
 }
 
 void multiply_pointwise(uint32_t *x, const uint32_t *y, uint32_t c, size_t n, const prime_field &f) {
-  if (n >= lanes && use_avx2()) pointwise_avx2(x, y, c, n, f);
-  else pointwise(x, y, c, n, f);
+  if constexpr (avx2::built) {
+    if (n >= lanes && kernels_use_avx2()) return avx2::pointwise(x, y, c, n, f);
+  }
+  pointwise(x, y, c, n, f);
 }
 
 void load_residues(const limb *a, size_t na, size_t n, uint32_t p, std::vector<uint32_t> *x) {
@@ -381,6 +201,33 @@ std::vector<uint32_t> convolve_mod(int which, const limb *a, size_t na, const li
 
 namespace {
 
+// The running sums of the joins in other bases, below 2^95, in two words.
+struct double_word {
+  uint64_t hi = 0, lo = 0;
+};
+void add_word(double_word *x, uint64_t y) {
+  x->lo += y;
+  x->hi += x->lo < y;
+}
+// x += a b for b below 2^32, a b = high 2^32 + low.
+void add_product(double_word *x, uint64_t a, uint64_t b) {
+  const uint64_t high = (a >> 32) * b;
+  add_word(x, static_cast<uint32_t>(a) * b);
+  add_word(x, high << 32);
+  x->hi += high >> 32;
+}
+// x / base with *rem := x mod base, for x.hi below 2^62: by 32-bit pieces
+// from the top, each quotient piece below 2^32.
+double_word divmod_double(const double_word &x, const limb_radix &radix, limb *rem) {
+  if (x.hi == 0 && x.lo < (uint64_t{1} << 62)) return {.lo = radix_divmod(x.lo, radix, rem)};
+  limb r = 0;
+  const uint64_t q2 = radix_divmod(x.hi, radix, &r);
+  const uint64_t q1 = radix_divmod(uint64_t{r} << 32 | x.lo >> 32, radix, &r);
+  const uint64_t q0 = radix_divmod(uint64_t{r} << 32 | (x.lo & 0xffffffffu), radix, &r);
+  *rem = r;
+  return {.hi = q2, .lo = q1 << 32 | q0};
+}
+
 // r[0, out) := the sum of c_k B^k over k < len, c the cyclic convolution
 // of a and b of length n (a power of two); out > len, and out = len + 4
 // holds any such sum.
@@ -398,8 +245,12 @@ void transform_product(const limb *a, size_t na, const limb *b, size_t nb, size_
   const uint32_t inv_p0p1_mod_p2 =
       to_mont(power_mod(static_cast<uint32_t>(uint64_t{f0.p} * f1.p % f2.p), f2.p - 2, f2.p), f2);
   const uint64_t p0p1 = uint64_t{f0.p} * f1.p;
-  const size_t done = use_avx2() ? garner_avx2(c0.data(), c1.data(), c2.data(), len, inv_p0_mod_p1, p0_mod_p2,
-                                               inv_p0p1_mod_p2) : 0;
+  size_t done = 0;
+  if constexpr (avx2::built) {
+    if (kernels_use_avx2()) {
+      done = avx2::garner(c0.data(), c1.data(), c2.data(), len, inv_p0_mod_p1, p0_mod_p2, inv_p0p1_mod_p2, f1, f2);
+    }
+  }
   // Garner's t1 and t2 of coefficient k, from the vector pass or here.
   auto garner_digits = [&](size_t k, uint64_t *t1, uint64_t *t2) {
     if (k < done) {
@@ -416,18 +267,19 @@ void transform_product(const limb *a, size_t na, const limb *b, size_t nb, size_
     // A power of two splits the running sum by shift and mask.
     const bool binary = (radix.base & (radix.base - 1)) == 0;
     const int shift = __builtin_ctz(radix.base);
-    unsigned __int128 carry = 0;
+    double_word carry;
     for (size_t k = 0; k < out; ++k) {
       if (k < len) {
         uint64_t t1, t2;
         garner_digits(k, &t1, &t2);
-        carry += c0[k] + uint64_t{f0.p} * t1 + static_cast<unsigned __int128>(p0p1) * t2;
+        add_word(&carry, c0[k] + uint64_t{f0.p} * t1);
+        add_product(&carry, p0p1, t2);
       }
       if (binary) {
-        r[k] = static_cast<limb>(carry) & (radix.base - 1);
-        carry >>= shift;
+        r[k] = static_cast<limb>(carry.lo) & (radix.base - 1);
+        carry = {.hi = carry.hi >> shift, .lo = carry.lo >> shift | carry.hi << (64 - shift)};
       } else {
-        carry = radix_divmod_wide(carry, radix, &r[k]);
+        carry = divmod_double(carry, radix, &r[k]);
       }
     }
     return;
@@ -455,7 +307,7 @@ void transform_product(const limb *a, size_t na, const limb *b, size_t nb, size_
     d2_prev2 = d2_prev;
     d2_prev = d2;
     d1_prev = d1;
-    uint64_t h = column / B;
+    uint64_t h = div_limb_base(column);
     uint64_t t = column - h * B + h_prev + c;  // below 3 B
     h_prev = h;
     c = uint64_t{t >= B} + uint64_t{t >= 2 * B};

@@ -1,51 +1,21 @@
 // Schoolbook products and squares with deferred carries: the products of
 // four rows at a time are summed into 64-bit column accumulators, which hold
 // sixteen products of limbs below 2^30 before a fold moves their high parts
-// one column up; only the final pass carries exactly. Two inner kernels, one
-// in plain C++ (always built) and one with AVX2 (chosen at run time).
+// one column up; only the final pass carries exactly. The portable kernels;
+// the vector ones (x86_64/schoolbook_avx2.cc) take over where built and
+// supported.
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
+#include "number/kernels/columns.h"
 #include "number/kernels/limbs.h"
+#include "number/kernels/vector.h"
 
 namespace number {
 
 namespace {
 
 constexpr uint64_t dec = decimal_limb_base;
-constexpr size_t rows_per_fold = 16;  // 16 (2^30 - 1)^2 plus a folded column stay below 2^64
-constexpr size_t pad_left = 4, pad_right = 8;
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"), always_inline)) inline void zero_words_avx2(uint64_t *p, size_t n) {
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) _mm256_storeu_si256(reinterpret_cast<__m256i *>(p + i), _mm256_setzero_si256());
-  for (; i < n; ++i) p[i] = 0;
-}
-#endif
-void zero_words(uint64_t *p, size_t n) { std::memset(p, 0, n * sizeof(uint64_t)); }
-
-// A buffer of 64-bit words on the stack for small sizes, else on the heap.
-struct words {
-  uint64_t small[320];
-  std::vector<uint64_t> big;
-  uint64_t *p;
-  explicit words(size_t n, bool zero = true) {
-    if (n <= 320) {
-      p = small;
-      if (zero) zero_words(p, n);
-    } else {
-      big.assign(n, 0);
-      p = big.data();
-    }
-  }
-};
 
 // acc[t] += sum over r < 4 of x[t - r] y[r] for t in [0, L + 3), where x[i]
 // counts as zero for i < 0; x[L .. L + 6) must be zero.
@@ -63,7 +33,7 @@ void fold_scalar(uint64_t *acc, size_t lo, size_t hi, const limb_radix &radix) {
   uint64_t carry = 0;
   if (radix.base == dec) {
     for (size_t k = lo; k < hi; ++k) {
-      uint64_t x = acc[k], h = x / dec;
+      uint64_t x = acc[k], h = div_limb_base(x);
       acc[k] = x - h * dec + carry;
       carry = h;
     }
@@ -85,187 +55,7 @@ void fold_scalar(uint64_t *acc, size_t lo, size_t hi, const limb_radix &radix) {
   acc[hi] += carry;
 }
 
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) inline __m256i load4(const uint64_t *p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-}
-__attribute__((target("avx2"))) inline void store4(uint64_t *p, __m256i v) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
-}
-
-__attribute__((target("avx2"), always_inline)) inline void rows4_avx2(const uint64_t *x, size_t L, const uint64_t *y, uint64_t *acc) {
-  __m256i y0 = _mm256_set1_epi64x(static_cast<int64_t>(y[0])), y1 = _mm256_set1_epi64x(static_cast<int64_t>(y[1]));
-  __m256i y2 = _mm256_set1_epi64x(static_cast<int64_t>(y[2])), y3 = _mm256_set1_epi64x(static_cast<int64_t>(y[3]));
-  {  // the first four columns: x below index 0 masked out
-    __m256i v1 = _mm256_and_si256(load4(x - 1), _mm256_setr_epi64x(0, -1, -1, -1));
-    __m256i v2 = _mm256_and_si256(load4(x - 2), _mm256_setr_epi64x(0, 0, -1, -1));
-    __m256i v3 = _mm256_and_si256(load4(x - 3), _mm256_setr_epi64x(0, 0, 0, -1));
-    __m256i s = _mm256_add_epi64(_mm256_mul_epu32(load4(x), y0), _mm256_mul_epu32(v1, y1));
-    s = _mm256_add_epi64(s, _mm256_add_epi64(_mm256_mul_epu32(v2, y2), _mm256_mul_epu32(v3, y3)));
-    store4(acc, _mm256_add_epi64(load4(acc), s));
-  }
-  for (size_t t = 4; t < L + 3; t += 4) {
-    __m256i s = _mm256_add_epi64(_mm256_mul_epu32(load4(x + t), y0), _mm256_mul_epu32(load4(x + t - 1), y1));
-    s = _mm256_add_epi64(s, _mm256_add_epi64(_mm256_mul_epu32(load4(x + t - 2), y2),
-                                             _mm256_mul_epu32(load4(x + t - 3), y3)));
-    store4(acc + t, _mm256_add_epi64(load4(acc + t), s));
-  }
-}
-
-// x[i .. i + 4) zero-extended to 64 bits, as zero where i + lane is
-// outside [0, L) (masked lanes are not read).
-__attribute__((target("avx2"), always_inline)) inline __m256i load_limbs(const limb *x, ptrdiff_t i, ptrdiff_t L) {
-  if (i >= 0 && i + 4 <= L) return _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i)));
-  __m128i pos = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(i)), _mm_setr_epi32(0, 1, 2, 3));
-  __m128i mask = _mm_and_si128(_mm_cmpgt_epi32(pos, _mm_set1_epi32(-1)), _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<int>(L)), pos));
-  return _mm256_cvtepu32_epi64(_mm_maskload_epi32(reinterpret_cast<const int *>(x) + i, mask));
-}
-
-// acc[t] += sum over r < 4 of x[t - r] y[r] for t in [0, L + 3), x read as
-// limbs straight from the operand (zero outside [0, L)).
-__attribute__((target("avx2"), always_inline)) inline void rows4_limbs_avx2(const limb *x, size_t L, const uint64_t *y, uint64_t *acc) {
-  __m256i y0 = _mm256_set1_epi64x(static_cast<int64_t>(y[0])), y1 = _mm256_set1_epi64x(static_cast<int64_t>(y[1]));
-  __m256i y2 = _mm256_set1_epi64x(static_cast<int64_t>(y[2])), y3 = _mm256_set1_epi64x(static_cast<int64_t>(y[3]));
-  const ptrdiff_t l = static_cast<ptrdiff_t>(L);
-  for (ptrdiff_t t = 0; t < l + 3; t += 4) {
-    __m256i v0, v1, v2, v3;
-    if (t >= 3 && t + 4 <= l) {
-      v0 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t)));
-      v1 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t - 1)));
-      v2 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t - 2)));
-      v3 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t - 3)));
-    } else {
-      v0 = load_limbs(x, t, l), v1 = load_limbs(x, t - 1, l), v2 = load_limbs(x, t - 2, l), v3 = load_limbs(x, t - 3, l);
-    }
-    __m256i s = _mm256_add_epi64(_mm256_mul_epu32(v0, y0), _mm256_mul_epu32(v1, y1));
-    s = _mm256_add_epi64(s, _mm256_add_epi64(_mm256_mul_epu32(v2, y2), _mm256_mul_epu32(v3, y3)));
-    store4(acc + t, _mm256_add_epi64(load4(acc + t), s));
-  }
-}
-
-// The same for limbs with four zeros before them and eight after.
-__attribute__((target("avx2"), always_inline)) inline void rows4_padded_avx2(const limb *x, size_t L, const uint64_t *y, uint64_t *acc) {
-  __m256i y0 = _mm256_set1_epi64x(static_cast<int64_t>(y[0])), y1 = _mm256_set1_epi64x(static_cast<int64_t>(y[1]));
-  __m256i y2 = _mm256_set1_epi64x(static_cast<int64_t>(y[2])), y3 = _mm256_set1_epi64x(static_cast<int64_t>(y[3]));
-  for (ptrdiff_t t = 0; t < static_cast<ptrdiff_t>(L) + 3; t += 4) {
-    __m256i v0 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t)));
-    __m256i v1 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t - 1)));
-    __m256i v2 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t - 2)));
-    __m256i v3 = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + t - 3)));
-    __m256i s = _mm256_add_epi64(_mm256_mul_epu32(v0, y0), _mm256_mul_epu32(v1, y1));
-    s = _mm256_add_epi64(s, _mm256_add_epi64(_mm256_mul_epu32(v2, y2), _mm256_mul_epu32(v3, y3)));
-    store4(acc + t, _mm256_add_epi64(load4(acc + t), s));
-  }
-}
-
-// [c, h0, h1, h2] from h and the previous vector's carry c (in lane 0).
-__attribute__((target("avx2"))) inline __m256i shift_in(__m256i h, __m256i c) {
-  return _mm256_blend_epi32(_mm256_permute4x64_epi64(h, 0x90), c, 0x03);
-}
-
-// What a vector fold needs of the radix: for a power of two its exponent;
-// otherwise the high word's share of floor(2^64 / base), split as qh 2^32 + c
-// with qh = floor(2^32 / base), so that qh base stays below 2^32.
-struct fold_constants {
-  int shift = 0;  // base = 2^shift, or 0
-  uint64_t base = 0, qh = 0, c = 0, qh_base = 0;
-};
-fold_constants make_fold_constants(const limb_radix &radix) {
-  fold_constants k{.base = radix.base};
-  if ((radix.base & (radix.base - 1)) == 0) {
-    k.shift = __builtin_ctz(radix.base);
-    return k;
-  }
-  k.qh = (uint64_t{1} << 32) / radix.base;
-  k.c = radix.inverse - (k.qh << 32);
-  k.qh_base = k.qh * radix.base;
-  return k;
-}
-
-// The fold on four columns at once, acc[lo, hi) with hi - lo a multiple of
-// 4: a power of two by shift and mask; any other base by the estimate
-// h = qh y + (c y >> 32) from the high word y, at most qh + 2 too small.
-// Columns end below 2^35 (below 2.5 10^10 for decimal).
-__attribute__((target("avx2"), always_inline)) inline void fold_avx2(uint64_t *acc, size_t lo, size_t hi,
-                                                                    const fold_constants &k) {
-  __m256i carry = _mm256_setzero_si256();
-  if (k.shift != 0) {
-    const __m256i mask = _mm256_set1_epi64x(static_cast<int64_t>(k.base - 1));
-    const __m128i shift = _mm_cvtsi32_si128(k.shift);
-    for (size_t i = lo; i < hi; i += 4) {
-      __m256i x = load4(acc + i);
-      __m256i h = _mm256_srl_epi64(x, shift);
-      store4(acc + i, _mm256_add_epi64(_mm256_and_si256(x, mask), shift_in(h, carry)));
-      carry = _mm256_permute4x64_epi64(h, 0xff);
-    }
-  } else {
-    const __m256i c = _mm256_set1_epi64x(static_cast<int64_t>(k.c)), qh = _mm256_set1_epi64x(static_cast<int64_t>(k.qh));
-    const __m256i bv = _mm256_set1_epi64x(static_cast<int64_t>(k.base)), qhb = _mm256_set1_epi64x(static_cast<int64_t>(k.qh_base));
-    for (size_t i = lo; i < hi; i += 4) {
-      __m256i x = load4(acc + i);
-      __m256i y = _mm256_srli_epi64(x, 32);
-      __m256i z = _mm256_srli_epi64(_mm256_mul_epu32(y, c), 32);
-      __m256i h = _mm256_add_epi64(_mm256_mul_epu32(y, qh), z);
-      __m256i hb = _mm256_add_epi64(_mm256_mul_epu32(y, qhb), _mm256_mul_epu32(z, bv));
-      store4(acc + i, _mm256_add_epi64(_mm256_sub_epi64(x, hb), shift_in(h, carry)));
-      carry = _mm256_permute4x64_epi64(h, 0xff);
-    }
-  }
-  acc[hi] += static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(carry)));
-}
-
-// Decimal only, columns below 2^36: the exact split, x / 10^9 =
-// (x / 2^9) / 1953125 by a reciprocal. Columns end below 10^9 + 69.
-__attribute__((target("avx2"), always_inline)) inline void split_small_avx2(uint64_t *acc, size_t lo, size_t hi) {
-  const __m256i m = _mm256_set1_epi64x(144115189), bv = _mm256_set1_epi64x(dec);  // ceil(2^48 / 1953125)
-  __m256i carry = _mm256_setzero_si256();
-  for (size_t k = lo; k < hi; k += 4) {
-    __m256i x = load4(acc + k);
-    __m256i q = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 9), m), 48);
-    store4(acc + k, _mm256_add_epi64(_mm256_sub_epi64(x, _mm256_mul_epu32(q, bv)), shift_in(q, carry)));
-    carry = _mm256_permute4x64_epi64(q, 0xff);
-  }
-  acc[hi] += static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(carry)));
-}
-
-// Columns below 2 10^9 to limbs: the carries of 0 or 1 found for eight
-// lanes at once from the masks of the lanes that make one (x >= 10^9) and
-// that pass one on (x == 10^9 - 1). Returns how many limbs it wrote.
-__attribute__((target("avx2"), always_inline)) inline size_t carry_out_avx2(const uint64_t *acc, size_t n, limb *r, uint32_t *carry) {
-  const __m256i top = _mm256_set1_epi32(static_cast<int>(dec - 1)), bv = _mm256_set1_epi32(static_cast<int>(dec));
-  const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-  const __m256i pack = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  uint32_t c = 0;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    __m256i lo = _mm256_permutevar8x32_epi32(load4(acc + i), pack);
-    __m256i hi = _mm256_permutevar8x32_epi32(load4(acc + i + 4), pack);
-    __m256i s = _mm256_permute2x128_si256(lo, hi, 0x20);
-    uint32_t g = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(s, top))));
-    uint32_t p = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(s, top))));
-    uint32_t y = ((g << 1) | c) + p;
-    c = y >> 8;
-    __m256i m = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>((y ^ p) & 0xff)), bits);
-    __m256i t = _mm256_sub_epi32(s, _mm256_cmpeq_epi32(m, bits));  // + 1 where a carry comes in
-    t = _mm256_sub_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(t, top), bv));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + i), t);
-  }
-  *carry = c;
-  return i;
-}
-#else
-size_t carry_out_avx2(const uint64_t *, size_t, limb *, uint32_t *carry) {
-  *carry = 0;
-  return 0;
-}
-void rows4_avx2(const uint64_t *, size_t, const uint64_t *, uint64_t *) {}
-void split_small_avx2(uint64_t *, size_t, size_t) {}
-#endif
-
-size_t round4(size_t n) { return (n + 3) & ~size_t{3}; }
-
 struct column_sums {
-  static constexpr bool vector = false;  // the AVX2 drivers below have their own
   const limb_radix &radix;
   void rows4(const uint64_t *x, size_t L, const uint64_t *y, uint64_t *acc) const {
     rows4_scalar(x, L, y, acc);
@@ -280,7 +70,7 @@ struct column_sums {
     if (radix.base == dec) {
       uint64_t carry = 0;
       for (size_t k = 0; k < n; ++k) {
-        uint64_t x = acc[k], h = x / dec;
+        uint64_t x = acc[k], h = div_limb_base(x);
         acc[k] = x - h * dec + carry;
         carry = h;
       }
@@ -297,122 +87,7 @@ struct column_sums {
   }
 };
 
-#if defined(__x86_64__)
-// The drivers with the AVX2 kernels inlined. The exact carry pass is
-// vector code for decimal limbs; other bases take a plain pass over the
-// folded columns, a small share of the product's cost.
-__attribute__((target("avx2"))) void finish_avx2(uint64_t *acc, size_t n, limb *r, const fold_constants &k) {
-  fold_avx2(acc, 0, round4(n), k);
-  if (k.base == dec) {
-    split_small_avx2(acc, 0, round4(n));
-    uint32_t c32 = 0;
-    size_t i = carry_out_avx2(acc, n, r, &c32);
-    uint64_t c = c32;
-    for (; i < n; ++i) {
-      uint64_t t = acc[i] + c;
-      c = t >= dec;
-      r[i] = static_cast<limb>(c ? t - dec : t);
-    }
-  } else if (k.shift != 0) {
-    uint64_t c = 0;
-    for (size_t i = 0; i < n; ++i) {
-      c += acc[i];
-      r[i] = static_cast<limb>(c & (k.base - 1));
-      c >>= k.shift;
-    }
-  } else {
-    limb_radix radix = make_radix(static_cast<uint32_t>(k.base));
-    uint64_t c = 0;
-    for (size_t i = 0; i < n; ++i) c = radix_divmod(acc[i] + c, radix, &r[i]);
-  }
-}
-
-__attribute__((target("avx2"))) void schoolbook_avx2(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
-                                                     const limb_radix &radix) {
-  const fold_constants k = make_fold_constants(radix);
-  // A short operand copied between zero limbs, so that every load of four
-  // limbs is a plain one.
-  limb padded[4 + 32 + 8];
-  if (na > 8 && na <= 32) {
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(padded), _mm_setzero_si128());
-    size_t i = 0;
-    for (; i + 4 <= na; i += 4) {
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(padded + 4 + i), _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i)));
-    }
-    if (i < na) {  // the last few limbs, without reading past a
-      __m128i mask = _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<int>(na - i)), _mm_setr_epi32(0, 1, 2, 3));
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(padded + 4 + i), _mm_maskload_epi32(reinterpret_cast<const int *>(a + i), mask));
-      i += 4;
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(padded + 4 + i), _mm_setzero_si128());
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(padded + 8 + i), _mm_setzero_si128());
-  }
-  words acc(na + nb + 16, false), x(na <= 32 ? 0 : pad_left + na + pad_right, false);
-  zero_words_avx2(acc.p, na + nb + 16);
-  uint64_t *xa = x.p + pad_left;
-  if (na > 32) {  // the operand widened to 64 bits once, for plain loads
-    zero_words_avx2(x.p, pad_left);
-    zero_words_avx2(xa + na, pad_right);
-    for (size_t i = 0; i < na; ++i) xa[i] = a[i];
-  }
-  size_t since_fold = 0;
-  for (size_t j = 0; j < nb; j += 4) {
-    uint64_t y[4] = {b[j], j + 1 < nb ? b[j + 1] : 0, j + 2 < nb ? b[j + 2] : 0, j + 3 < nb ? b[j + 3] : 0};
-    if (since_fold == rows_per_fold) {
-      fold_avx2(acc.p, j - rows_per_fold, j - rows_per_fold + round4(na + 3 + rows_per_fold), k);
-      since_fold = 0;
-    }
-    if (na <= 8) rows4_limbs_avx2(a, na, y, acc.p + j);  // nothing stored to wait for
-    else if (na <= 32) rows4_padded_avx2(padded + 4, na, y, acc.p + j);
-    else rows4_avx2(xa, na, y, acc.p + j);
-    since_fold += 4;
-  }
-  finish_avx2(acc.p, na + nb, r, k);
-}
-
-__attribute__((target("avx2"))) void square_avx2(const limb *a, size_t n, limb *r, const limb_radix &radix) {
-  const fold_constants k = make_fold_constants(radix);
-  words acc(2 * n + 16, false);
-  zero_words_avx2(acc.p, 2 * n + 16);
-  size_t since_fold = 0;
-  for (size_t j = 0; j < n; j += 4) {
-    const uint64_t y[4] = {a[j], j + 1 < n ? a[j + 1] : 0, j + 2 < n ? a[j + 2] : 0, j + 3 < n ? a[j + 3] : 0};
-    if (since_fold == rows_per_fold) {
-      size_t lo = 2 * (j - rows_per_fold);
-      fold_avx2(acc.p, lo, lo + round4(j + n + 3 - lo), k);
-      since_fold = 0;
-    }
-    uint64_t *c = acc.p + 2 * j;
-    c[1] += y[0] * y[1];
-    c[2] += y[0] * y[2];
-    c[3] += y[0] * y[3] + y[1] * y[2];
-    c[4] += y[1] * y[3];
-    c[5] += y[2] * y[3];
-    if (j + 4 < n) rows4_limbs_avx2(a + j + 4, n - j - 4, y, acc.p + 2 * j + 4);
-    since_fold += 4;
-  }
-  fold_avx2(acc.p, 0, round4(2 * n), k);
-  for (size_t i = 0; i < n; ++i) {
-    acc.p[2 * i] = 2 * acc.p[2 * i] + uint64_t{a[i]} * a[i];
-    acc.p[2 * i + 1] *= 2;
-  }
-  finish_avx2(acc.p, 2 * n, r, k);
-}
-#else
-void schoolbook_avx2(const limb *, size_t, const limb *, size_t, limb *, const limb_radix &) {}
-void square_avx2(const limb *, size_t, limb *, const limb_radix &) {}
-#endif
-
 }  // namespace
-
-bool kernels_use_avx2() {
-#if defined(__x86_64__)
-  static const bool supported = __builtin_cpu_supports("avx2");
-  return supported && vector_kernels;
-#else
-  return false;
-#endif
-}
 
 void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
                                const limb_radix &radix) {
@@ -428,12 +103,11 @@ void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t n
     r[na] = limbs_mul_small(a, na, b[0], 0, r, radix);
     return;
   }
-  if (kernels_use_avx2()) {
-    schoolbook_avx2(a, na, b, nb, r, radix);
-    return;
+  if constexpr (avx2::built) {
+    if (kernels_use_avx2()) return avx2::schoolbook(a, na, b, nb, r, radix);
   }
   column_sums cs{radix};
-  words x(pad_left + na + pad_right), acc(na + nb + 16);
+  column_words x(pad_left + na + pad_right), acc(na + nb + 16);
   uint64_t *xa = x.p + pad_left;
   for (size_t i = 0; i < na; ++i) xa[i] = a[i];
   size_t since_fold = 0;
@@ -451,12 +125,11 @@ void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t n
 
 void limbs_square_schoolbook(const limb *a, size_t n, limb *r, const limb_radix &radix) {
   if (n == 0) return;
-  if (kernels_use_avx2()) {
-    square_avx2(a, n, r, radix);
-    return;
+  if constexpr (avx2::built) {
+    if (kernels_use_avx2()) return avx2::square(a, n, r, radix);
   }
   column_sums cs{radix};
-  words x(pad_left + n + pad_right), acc(2 * n + 16);
+  column_words x(pad_left + n + pad_right), acc(2 * n + 16);
   uint64_t *xa = x.p + pad_left;
   for (size_t i = 0; i < n; ++i) xa[i] = a[i];
   // The products a_i a_k with i < k: for rows j .. j + 3, the triangle among

@@ -78,21 +78,21 @@ void halve(limb *x, size_t L, const limb_radix &radix) {
 }
 
 void divide_by_3(limb *x, size_t L, const limb_radix &radix) {
-  uint64_t rem = 0, base = radix.base;
+  uint32_t rem = 0, base = radix.base;  // rem base + x[i] below 2^32: 32-bit division
   if (base % 3 == 1) {
     for (size_t i = L; i-- > 0;) {
-      uint64_t t = rem * base + x[i];
+      uint32_t t = rem * base + x[i];
       rem += x[i] % 3;
       rem = rem >= 3 ? rem - 3 : rem;
-      x[i] = static_cast<limb>(t / 3);
+      x[i] = t / 3;
     }
     return;
   }
   for (size_t i = L; i-- > 0;) {
-    uint64_t t = rem * base + x[i];
-    uint64_t q = t / 3;
+    uint32_t t = rem * base + x[i];
+    uint32_t q = t / 3;
     rem = t - q * 3;
-    x[i] = static_cast<limb>(q);
+    x[i] = q;
   }
 }
 

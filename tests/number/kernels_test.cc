@@ -47,6 +47,31 @@ TEST(limbs, packing_round_trips_digits_and_zeros) {
   EXPECT_TRUE(digits_to_limbs(digits, 2).empty());  // zero has no limbs
 }
 
+// The stand-ins for 128-bit arithmetic on machines without it, checked on
+// every machine (they are what 32-bit targets run).
+TEST(wide, products_and_quotients_from_32_bit_halves) {
+  struct row { uint64_t a, b, high; };
+  const row rows[] = {
+      {18446744073709551615u, 18446744073709551615u, 18446744073709551614u},
+      {1000000000000000000u, 1000000000000000000u, 54210108624275221u},
+      {4294967296u, 4294967296u, 1},
+      {4294967295u, 18446744069414584321u, 4294967294u},  // carries out of the middle products
+      {12345678901234567890u, 9876543210987654321u, 6609981178781634653u},
+      {0, 18446744073709551615u, 0},
+  };
+  for (const row &r : rows) EXPECT_EQ(mul_high_halves(r.a, r.b), r.high) << r.a << " " << r.b;
+  std::mt19937_64 rng(seed_for("wide"));
+  for (int iter = 0; iter < 100000; ++iter) {
+    uint64_t x = iter < 64 ? ~uint64_t{0} >> iter : rng() >> (rng() % 64);
+    if (iter % 3 == 0) x = x / 1000000000u * 1000000000u - iter % 2;  // next to a multiple
+    ASSERT_EQ(div_limb_base_halves(x), x / 1000000000u) << x;
+#if defined(NUMBER_INT128)
+    uint64_t y = rng();
+    ASSERT_EQ(mul_high_halves(x, y), static_cast<uint64_t>((static_cast<unsigned __int128>(x) * y) >> 64));
+#endif
+  }
+}
+
 TEST(limbs_multiply, every_algorithm_gives_the_schoolbook_product) {
   threshold_guard guard;
   std::mt19937_64 rng(seed_for("limbs_multiply"));

@@ -1,0 +1,219 @@
+#pragma once
+// Long division of decimal limbs with deferred carries, for the portable
+// kernel (fast_divide.cc) and its vector builds, which share this body and
+// differ in the two passes over the remainder's rows.
+//
+// The remainder is kept in signed 64-bit limbs that need not lie in
+// [0, base): each step subtracts q v from it without carrying, and every
+// eighth step a pass moves the limbs' multiples of the base one limb up
+// (approximately, so without a carry chain). The quotient limb comes from
+// the top three remainder limbs, exact in 128 bits, and the top three of
+// the divisor, in floating point; it can be one off either way, which the
+// next step's limb absorbs (quotient limbs are signed too). After the last
+// step the remainder is carried exactly and brought into [0, v) by adding
+// or subtracting v, and the quotient limbs are carried into [0, base).
+
+#include <algorithm>
+#include <vector>
+
+#include "number/kernels/limbs.h"
+
+namespace number::lazy {
+
+constexpr uint64_t base = decimal_limb_base;
+constexpr size_t steps_per_normalization = 8;  // 8 (base + 1)(base - 1) + 1.5 10^10 < 2^63
+
+// w[0, n] -= q1 v[0, n) + q2 v[-1, n - 1) for v with zeros at v[-1] and
+// v[n] (the second row one limb up).
+inline void submul(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
+  for (size_t i = 0; i <= n; ++i) w[i] -= q1 * v[i] + q2 * v[i - 1];
+}
+
+// w[lo, hi): each limb's multiples of the base (estimated from its high
+// word, at most 6 too few) into the limb above; the last into w[hi]. Limbs
+// end within 1.5 10^10 of zero.
+inline void normalize(int64_t *w, size_t lo, size_t hi, int64_t carry) {
+  for (size_t k = lo; k < hi; ++k) {
+    int64_t x = w[k], y = x >> 32;
+    int64_t h = 4 * y + ((y * 1266874889) >> 32);
+    w[k] = x - h * static_cast<int64_t>(base) + carry;
+    carry = h;
+  }
+  w[hi] += carry;
+}
+
+// x[0, n), each within 3.6 10^10 of zero: each limb's multiples of the
+// base, exactly, into the limb above (x[n] takes the last); limbs end in
+// [-32, base + 32).
+inline void split_exact(int64_t *x, size_t n) {
+  int64_t carry = 0;
+  for (size_t k = 0; k < n; ++k) {
+    uint64_t t = static_cast<uint64_t>(x[k] + 32 * static_cast<int64_t>(base));  // below 2^36
+    uint64_t q = ((t >> 9) * 144115189) >> 48;  // t / 10^9 = (t / 2^9) / 1953125
+    x[k] = static_cast<int64_t>(t - q * base) + carry;
+    carry = static_cast<int64_t>(q) - 32;
+  }
+  x[n] += carry;
+}
+
+// x[0, n) in [-32, base + 32) into [0, base), the carry of -1, 0 or 1 along;
+// x[n] takes the last.
+inline void carry_signed(int64_t *x, size_t n) {
+  const int64_t b = static_cast<int64_t>(base);
+  int64_t c = 0;
+  for (size_t k = 0; k < n; ++k) {
+    int64_t t = x[k] + c;
+    c = int64_t{t >= b} - int64_t{t < 0};
+    x[k] = t - c * b;
+  }
+  x[n] += c;
+}
+
+// A buffer of 64-bit words on the stack for small sizes, else on the heap.
+struct signed_words {
+  int64_t small[640];
+  std::vector<int64_t> big;
+  int64_t *p;
+  explicit signed_words(size_t n) {
+    if (n <= 640) {
+      p = small;
+    } else {
+      big.resize(n);
+      p = big.data();
+    }
+  }
+};
+
+// x2 B + x1 for remainder limbs whose sum is known to fit (it is within
+// 2 10^18 of zero however large x1 is): wrapping arithmetic is exact.
+inline int64_t join(int64_t x2, int64_t x1) {
+  return static_cast<int64_t>(static_cast<uint64_t>(x2) * base + static_cast<uint64_t>(x1));
+}
+
+// The plain rows of the division; a vector build brings its own.
+struct portable_rows {
+  static void submul(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
+    lazy::submul(w, v, n, q1, q2);
+  }
+  static void normalize(int64_t *w, size_t lo, size_t hi) { lazy::normalize(w, lo, hi, 0); }
+};
+
+// limbs_divide_long for n >= 2, its passes from row_passes (inlined into the
+// caller, so that a vector caller's passes are inlined too).
+template <class row_passes>
+__attribute__((always_inline)) inline void divide(const limb *u, size_t m, const limb *v, size_t n, limb *q,
+                                                  limb *rem) {
+  const size_t k = m - n + 1;
+  signed_words buffer((m + 12) + (k + 1) + (n + 12));
+  int64_t *w = buffer.p + 8, *qd = w + m + 4, *vx = qd + k + 1 + 8;  // w and vx with 8 zeros below
+  std::fill(buffer.p, w, 0);
+  for (size_t i = 0; i < m; ++i) w[i] = u[i];
+  for (size_t i = m; i < m + 4; ++i) w[i] = 0;
+  std::fill(vx - 8, vx, 0);
+  for (size_t i = 0; i < n; ++i) vx[i] = v[i];
+  for (size_t i = n; i < n + 4; ++i) vx[i] = 0;
+  const double inv_top = 1.0 / (double(v[n - 1]) + double(v[n - 2]) * 1e-9 + (n >= 3 ? double(v[n - 3]) * 1e-18 : 0.0));
+  const int64_t b = static_cast<int64_t>(base);
+  // The quotient limb from the remainder's top limbs x2 B + x1, x0, x_1,
+  // one off at most either way.
+  auto estimate = [&](int64_t x21, int64_t x0, int64_t x_1) {
+    double low = (double(x0) + double(x_1) * 1e-9) * (1e-9 * inv_top);  // off the critical path
+    return static_cast<int64_t>(double(x21) * inv_top + low);
+  };
+  auto subtract = [&](int64_t *at, int64_t q1, int64_t q2) {
+    row_passes::submul(at, vx, n, q1, q2);
+  };
+  const int64_t v1 = vx[int64_t(n) - 1], v2 = vx[int64_t(n) - 2], v3 = vx[int64_t(n) - 3], v4 = vx[int64_t(n) - 4],
+                v5 = vx[int64_t(n) - 5], v6 = vx[int64_t(n) - 6];
+  // The remainder's top five limbs, kept in registers so that the next
+  // quotient limb need not wait for the pass over the whole remainder.
+  size_t top = m;
+  int64_t c0 = 0, c1 = w[m - 1], c2 = w[int64_t(m) - 2], c3 = w[int64_t(m) - 3], c4 = w[int64_t(m) - 4];
+  size_t since = 0, low = m;  // rows since the last normalization; lowest limb they touched
+  auto make_room = [&](size_t rows) {
+    if (since + rows <= steps_per_normalization) return;
+    row_passes::normalize(w, low, top);
+    since = 0;
+    c0 = w[top], c1 = w[top - 1], c2 = w[top - 2], c3 = w[int64_t(top) - 3], c4 = w[int64_t(top) - 4];
+  };
+  size_t j = k;
+  if (k % 2 == 1) {  // one limb: w[j, j + n] -= q v
+    j = k - 1;
+    int64_t qj = estimate(join(c0, c1), c2, c3);
+    qd[j] = qj;
+    int64_t p1 = c1 - qj * v1, p2 = c2 - qj * v2, p3 = c3 - qj * v3, p4 = c4 - qj * v4;
+    int64_t p5 = w[int64_t(top) - 5] - qj * v5;
+    subtract(w + j, qj, 0);
+    c0 = join(c0, p1), c1 = p2, c2 = p3, c3 = p4, c4 = p5;
+    w[top] = 0;
+    w[--top] = c0;
+    since = 1;
+    low = j;
+  }
+  while (j >= 2) {  // two limbs: w[j, j + n + 1] -= (q_hi B + q_lo) v
+    j -= 2;
+    make_room(2);
+    int64_t x21 = join(c0, c1);
+    int64_t qh = estimate(x21, c2, c3);
+    int64_t ql = estimate(join(x21 - qh * v1, c2 - qh * v2), c3 - qh * v3, c4 - qh * v4);
+    qd[j + 1] = qh;
+    qd[j] = ql;
+    int64_t p1 = c1 - qh * v1, p2 = c2 - ql * v1 - qh * v2, p3 = c3 - ql * v2 - qh * v3;
+    int64_t p4 = c4 - ql * v3 - qh * v4;
+    int64_t p5 = w[int64_t(top) - 5] - ql * v4 - qh * v5, p6 = w[int64_t(top) - 6] - ql * v5 - qh * v6;
+    subtract(w + j, ql, qh);
+    c0 = join(join(c0, p1), p2), c1 = p3, c2 = p4, c3 = p5, c4 = p6;
+    w[top] = w[top - 1] = 0;
+    top -= 2;
+    w[top] = c0;
+    since += 2;
+    low = j;
+  }
+  // The remainder w[0, n): after an approximate pass its limbs lie within
+  // 1.5 10^10 of zero, so the top two show whether it is in [0, v) unless it
+  // is near either end; only then, or when it is wanted, is it carried.
+  normalize(w, 0, n - 1, 0);
+  const int64_t top2 = join(w[n - 1], w[n - 2]), v_top2 = join(v1, v2);
+  if (rem || top2 < 32 || top2 > v_top2 - 32) {
+    split_exact(w, n - 1);
+    carry_signed(w, n - 1);
+    auto at_least_v = [&] {
+      if (w[n - 1] != int64_t{v[n - 1]}) return w[n - 1] > int64_t{v[n - 1]};
+      for (size_t i = n - 1; i-- > 0;) {
+        if (w[i] != int64_t{v[i]}) return w[i] > int64_t{v[i]};
+      }
+      return true;
+    };
+    while (w[n - 1] < 0) {  // add v back
+      int64_t c = 0;
+      for (size_t i = 0; i + 1 < n; ++i) {
+        int64_t t = w[i] + v[i] + c;
+        c = t >= b;
+        w[i] = t - (c ? b : 0);
+      }
+      w[n - 1] += v[n - 1] + c;
+      --qd[0];
+    }
+    while (at_least_v()) {
+      int64_t c = 0;
+      for (size_t i = 0; i + 1 < n; ++i) {
+        int64_t t = w[i] - v[i] - c;
+        c = t < 0;
+        w[i] = t + (c ? b : 0);
+      }
+      w[n - 1] -= v[n - 1] + c;
+      ++qd[0];
+    }
+    if (rem) {
+      for (size_t i = 0; i < n; ++i) rem[i] = static_cast<limb>(w[i]);
+    }
+  }
+  int64_t c = 0;  // quotient limbs within base + 4 of [0, base)
+  for (size_t i = 0; i < k; ++i) {
+    int64_t t = qd[i] + c;
+    c = int64_t{t >= b} + int64_t{t >= 2 * b} - int64_t{t < 0} - int64_t{t < -b};
+    q[i] = static_cast<limb>(t - c * b);
+  }
+}
+
+}  // namespace number::lazy

@@ -1,0 +1,56 @@
+#pragma once
+// The architecture-specific kernels that the portable ones hand work to.
+// Each set is compiled only for its architecture (CMake adds its folder and
+// defines its macro); elsewhere its declarations stay, its `built` is false,
+// and the calls behind `if constexpr` are discarded, so no target needs the
+// others' code. A portable kernel gives the same results as each of them.
+
+#include "number/kernels/limbs.h"
+#include "number/kernels/ntt.h"
+
+namespace number {
+
+// x86-64 with AVX2 (x86_64/), chosen at run time by kernels_use_avx2().
+namespace avx2 {
+
+#if defined(NUMBER_AVX2)
+constexpr bool built = true;
+#else
+constexpr bool built = false;
+#endif
+
+// Whether the processor has AVX2.
+bool supported();
+
+// The first *done limbs (a multiple of eight) of limbs_add and limbs_sub
+// over n common limbs, starting with carry or borrow; returns the one out.
+limb add(const limb *a, const limb *b, size_t n, limb *r, limb base, limb carry, size_t *done);
+limb sub(const limb *a, const limb *b, size_t n, limb *r, limb base, limb borrow, size_t *done);
+// The first limbs (returned, a multiple of eight) of r := a m + *high with
+// the carry *carry; both are updated for the next limb.
+size_t mul_small(const limb *a, size_t n, limb m, limb *r, uint64_t *high, uint32_t *carry,
+                 const limb_radix &radix);
+
+// limbs_multiply_schoolbook for na >= nb >= 2, and limbs_square_schoolbook
+// for n >= 1.
+void schoolbook(const limb *a, size_t na, const limb *b, size_t nb, limb *r, const limb_radix &radix);
+void square(const limb *a, size_t n, limb *r, const limb_radix &radix);
+
+// The long division with deferred carries (limbs_divide_long for n >= 2).
+void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem);
+
+// The transform's stages over n values (a multiple of 16), half a multiple
+// of 8; the three smallest stages at once; pointwise products (y or c, n a
+// multiple of 8); and Garner's first two steps on the first coefficients
+// (returns how many).
+void forward_stage(uint32_t *x, size_t n, size_t half, const uint32_t *w, const prime_field &f);
+void inverse_stage(uint32_t *x, size_t n, size_t half, const uint32_t *w, const prime_field &f);
+void forward_small(uint32_t *x, size_t n, const uint32_t *w, const prime_field &f);
+void inverse_small(uint32_t *x, size_t n, const uint32_t *w, const prime_field &f);
+void pointwise(uint32_t *x, const uint32_t *y, uint32_t c, size_t n, const prime_field &f);
+size_t garner(const uint32_t *c0, uint32_t *c1, uint32_t *c2, size_t len, uint32_t inv01, uint32_t p0m2,
+              uint32_t inv012, const prime_field &f1, const prime_field &f2);
+
+}  // namespace avx2
+
+}  // namespace number

@@ -1,0 +1,103 @@
+// Limb addition, subtraction and small multiples on eight limbs at a
+// time with AVX2, and the processor check for every AVX2 kernel.
+
+#include <immintrin.h>
+
+#include "number/kernels/vector.h"
+
+namespace number::avx2 {
+
+namespace {
+
+// Eight limbs at a time: the lane sums s, the lanes that generate a carry
+// (s >= base) and those that pass one on (s == base - 1) as bit masks G and
+// P; then ((G << 1 | carry) + P) ^ P has a bit set at every lane a carry
+// reaches, as in binary addition. The same for borrows.
+__attribute__((target("avx2"))) inline __m256i lane_bits(uint32_t mask) {
+  const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  __m256i m = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(mask)), bits);
+  return _mm256_srli_epi32(_mm256_cmpeq_epi32(m, bits), 31);  // 0 or 1 a lane
+}
+
+}  // namespace
+
+bool supported() { return __builtin_cpu_supports("avx2"); }
+
+__attribute__((target("avx2"))) limb add(const limb *a, const limb *b, size_t n, limb *r, limb base, limb carry,
+                                         size_t *done) {
+  const __m256i top = _mm256_set1_epi32(static_cast<int>(base - 1)), bv = _mm256_set1_epi32(static_cast<int>(base));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + i)),
+                                 _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + i)));
+    uint32_t g = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(s, top))));
+    uint32_t p = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(s, top))));
+    uint32_t y = ((g << 1) | carry) + p;
+    carry = y >> 8;
+    __m256i t = _mm256_add_epi32(s, lane_bits((y ^ p) & 0xff));
+    t = _mm256_sub_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(t, top), bv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + i), t);
+  }
+  *done = i;
+  return carry;
+}
+
+__attribute__((target("avx2"))) limb sub(const limb *a, const limb *b, size_t n, limb *r, limb base, limb borrow,
+                                         size_t *done) {
+  const __m256i zero = _mm256_setzero_si256(), bv = _mm256_set1_epi32(static_cast<int>(base));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + i)),
+                                 _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + i)));
+    uint32_t g = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(s)));  // s < 0
+    uint32_t p = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(s, zero))));
+    uint32_t y = ((g << 1) | borrow) + p;
+    borrow = y >> 8;
+    __m256i t = _mm256_sub_epi32(s, lane_bits((y ^ p) & 0xff));
+    t = _mm256_add_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(zero, t), bv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + i), t);
+  }
+  *done = i;
+  return borrow;
+}
+
+// a[0, n) * m + high, eight limbs at a time: the products split
+// independently, the low part plus the high part of the limb below (below
+// 2 base), and the carries of 0 or 1 found from the masks of the lanes
+// that make and pass one. Returns how many limbs it did; *high and *carry
+// are what the next limb gets.
+__attribute__((target("avx2"))) size_t mul_small(const limb *a, size_t n, limb m, limb *r, uint64_t *high,
+                                                 uint32_t *carry, const limb_radix &radix) {
+  const __m256i mv = _mm256_set1_epi32(static_cast<int>(m));
+  const __m256i mp = _mm256_set1_epi64x(scaled_reciprocal(m, radix));
+  const __m256i bv = _mm256_set1_epi32(static_cast<int>(radix.base));
+  const __m256i top = _mm256_set1_epi32(static_cast<int>(radix.base - 1));
+  const __m256i up = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);  // lane i takes lane i - 1
+  __m256i q_prev = _mm256_set1_epi32(static_cast<int>(*high));
+  uint32_t cin = *carry;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + i));
+    __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, mp), 32);
+    __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(x, 32), mp);
+    __m256i q = _mm256_blend_epi32(even, odd, 0xaa);
+    __m256i l = _mm256_sub_epi32(_mm256_mullo_epi32(x, mv), _mm256_mullo_epi32(q, bv));
+    __m256i over = _mm256_cmpgt_epi32(l, top);
+    l = _mm256_sub_epi32(l, _mm256_and_si256(over, bv));
+    q = _mm256_sub_epi32(q, over);
+    __m256i s = _mm256_add_epi32(l, _mm256_blend_epi32(_mm256_permutevar8x32_epi32(q, up), q_prev, 0x01));
+    q_prev = _mm256_permutevar8x32_epi32(q, _mm256_set1_epi32(7));
+    uint32_t g = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(s, top))));
+    uint32_t e = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(s, top))));
+    uint32_t y = ((g << 1) | cin) + e;
+    cin = y >> 8;
+    __m256i t = _mm256_add_epi32(s, lane_bits((y ^ e) & 0xff));
+    t = _mm256_sub_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(t, top), bv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + i), t);
+  }
+  *high = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(q_prev)));
+  *carry = cin;
+  return i;
+}
+
+}  // namespace number::avx2

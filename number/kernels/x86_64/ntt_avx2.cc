@@ -1,0 +1,162 @@
+// The transform's stages, pointwise products and Garner's first steps on
+// eight lanes at once with AVX2. Montgomery products run on the even and
+// the odd lanes separately (32 x 32 -> 64 bits); a value v in [0, 2p) is
+// reduced as min(v, v - p), unsigned.
+
+#include <immintrin.h>
+
+#include "number/kernels/vector.h"
+
+namespace number::avx2 {
+
+namespace {
+
+constexpr size_t lanes = 8;
+
+__attribute__((target("avx2"))) inline __m256i mont_mul8(__m256i a, __m256i b, __m256i p, __m256i neg_inv) {
+  __m256i even = _mm256_mul_epu32(a, b);
+  __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(a, 32), _mm256_srli_epi64(b, 32));
+  __m256i even_m = _mm256_mul_epu32(_mm256_mul_epu32(even, neg_inv), p);
+  __m256i odd_m = _mm256_mul_epu32(_mm256_mul_epu32(odd, neg_inv), p);
+  __m256i t_even = _mm256_srli_epi64(_mm256_add_epi64(even, even_m), 32);
+  __m256i t_odd = _mm256_add_epi64(odd, odd_m);
+  __m256i t = _mm256_blend_epi32(t_even, t_odd, 0xaa);
+  return _mm256_min_epu32(t, _mm256_sub_epi32(t, p));
+}
+__attribute__((target("avx2"))) inline __m256i add8(__m256i a, __m256i b, __m256i p) {
+  __m256i s = _mm256_add_epi32(a, b);
+  return _mm256_min_epu32(s, _mm256_sub_epi32(s, p));
+}
+__attribute__((target("avx2"))) inline __m256i sub8(__m256i a, __m256i b, __m256i p) {
+  __m256i d = _mm256_sub_epi32(a, b);
+  return _mm256_min_epu32(d, _mm256_add_epi32(d, p));
+}
+__attribute__((target("avx2"))) inline __m256i load8(const uint32_t *x) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(x)); }
+__attribute__((target("avx2"))) inline void store8(uint32_t *x, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(x), v); }
+
+// The three smallest stages (half 4, 2 and 1) work inside blocks of 8
+// values, so they run on chunks of 16 held in two registers, regrouped so
+// that one register holds the low and the other the high half of every
+// block of the stage.
+struct stage_pair {
+  __m256i lo, hi;
+};
+__attribute__((target("avx2"))) inline stage_pair split4(__m256i a, __m256i b) {
+  return {_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31)};
+}
+__attribute__((target("avx2"))) inline stage_pair split2(__m256i a, __m256i b) {
+  return {_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b)};
+}
+__attribute__((target("avx2"))) inline stage_pair split1(__m256i a, __m256i b) {
+  __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
+  return {_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, 0x88)),
+          _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, 0xdd))};
+}
+__attribute__((target("avx2"))) inline stage_pair join4(stage_pair s) { return split4(s.lo, s.hi); }
+__attribute__((target("avx2"))) inline stage_pair join2(stage_pair s) { return split2(s.lo, s.hi); }
+__attribute__((target("avx2"))) inline stage_pair join1(stage_pair s) {
+  return {_mm256_unpacklo_epi32(s.lo, s.hi), _mm256_unpackhi_epi32(s.lo, s.hi)};
+}
+
+// The twiddles of the stages of half 4, 2 and 1 repeated across a register.
+struct small_twiddles {
+  __m256i w4, w2, w1;
+};
+__attribute__((target("avx2"))) small_twiddles load_small_twiddles(const uint32_t *w) {
+  return {_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(w + 4))),
+          _mm256_set1_epi64x(static_cast<int64_t>(w[2] | uint64_t{w[3]} << 32)),
+          _mm256_set1_epi32(static_cast<int>(w[1]))};
+}
+
+__attribute__((target("avx2"))) inline stage_pair forward_butterfly(stage_pair s, __m256i w, __m256i p,
+                                                                    __m256i ni) {
+  return {add8(s.lo, s.hi, p), mont_mul8(sub8(s.lo, s.hi, p), w, p, ni)};
+}
+__attribute__((target("avx2"))) inline stage_pair inverse_butterfly(stage_pair s, __m256i w, __m256i p,
+                                                                    __m256i ni) {
+  __m256i v = mont_mul8(s.hi, w, p, ni);
+  return {add8(s.lo, v, p), sub8(s.lo, v, p)};
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void forward_stage(uint32_t *x, size_t n, size_t half,
+                                                   const uint32_t *w, const prime_field &f) {
+  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
+  for (size_t s = 0; s < n; s += 2 * half) {
+    uint32_t *lo = x + s, *hi = x + s + half;
+    for (size_t j = 0; j < half; j += lanes) {
+      __m256i u = load8(lo + j), v = load8(hi + j);
+      store8(lo + j, add8(u, v, p));
+      store8(hi + j, mont_mul8(sub8(u, v, p), load8(w + half + j), p, ni));
+    }
+  }
+}
+__attribute__((target("avx2"))) void inverse_stage(uint32_t *x, size_t n, size_t half,
+                                                   const uint32_t *w, const prime_field &f) {
+  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
+  for (size_t s = 0; s < n; s += 2 * half) {
+    uint32_t *lo = x + s, *hi = x + s + half;
+    for (size_t j = 0; j < half; j += lanes) {
+      __m256i u = load8(lo + j), v = mont_mul8(load8(hi + j), load8(w + half + j), p, ni);
+      store8(lo + j, add8(u, v, p));
+      store8(hi + j, sub8(u, v, p));
+    }
+  }
+}
+__attribute__((target("avx2"))) void pointwise(uint32_t *x, const uint32_t *y, uint32_t c, size_t n,
+                                               const prime_field &f) {
+  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
+  __m256i cc = _mm256_set1_epi32(static_cast<int>(c));
+  for (size_t i = 0; i < n; i += lanes) store8(x + i, mont_mul8(load8(x + i), y ? load8(y + i) : cc, p, ni));
+}
+__attribute__((target("avx2"))) void forward_small(uint32_t *x, size_t n, const uint32_t *w,
+                                                   const prime_field &f) {
+  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
+  small_twiddles t = load_small_twiddles(w);
+  for (size_t i = 0; i < n; i += 2 * lanes) {
+    stage_pair s = join4(forward_butterfly(split4(load8(x + i), load8(x + i + lanes)), t.w4, p, ni));
+    s = join2(forward_butterfly(split2(s.lo, s.hi), t.w2, p, ni));
+    s = join1(forward_butterfly(split1(s.lo, s.hi), t.w1, p, ni));
+    store8(x + i, s.lo);
+    store8(x + i + lanes, s.hi);
+  }
+}
+__attribute__((target("avx2"))) void inverse_small(uint32_t *x, size_t n, const uint32_t *w,
+                                                   const prime_field &f) {
+  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
+  small_twiddles t = load_small_twiddles(w);
+  for (size_t i = 0; i < n; i += 2 * lanes) {
+    stage_pair s = join1(inverse_butterfly(split1(load8(x + i), load8(x + i + lanes)), t.w1, p, ni));
+    s = join2(inverse_butterfly(split2(s.lo, s.hi), t.w2, p, ni));
+    s = join4(inverse_butterfly(split4(s.lo, s.hi), t.w4, p, ni));
+    store8(x + i, s.lo);
+    store8(x + i + lanes, s.hi);
+  }
+}
+
+// Garner's first two steps: c1 := t1 and c2 := t2 (plain residues), c0
+// keeps x0.
+__attribute__((target("avx2"))) size_t garner(const uint32_t *c0, uint32_t *c1, uint32_t *c2, size_t len,
+                                              uint32_t inv01, uint32_t p0m2, uint32_t inv012, const prime_field &f1,
+                                              const prime_field &f2) {
+  const __m256i p1 = _mm256_set1_epi32(static_cast<int>(f1.p)), n1 = _mm256_set1_epi32(static_cast<int>(f1.neg_inv));
+  const __m256i p2 = _mm256_set1_epi32(static_cast<int>(f2.p)), n2 = _mm256_set1_epi32(static_cast<int>(f2.neg_inv));
+  const __m256i i01 = _mm256_set1_epi32(static_cast<int>(inv01)), m02 = _mm256_set1_epi32(static_cast<int>(p0m2));
+  const __m256i i012 = _mm256_set1_epi32(static_cast<int>(inv012));
+  size_t k = 0;
+  for (; k + lanes <= len; k += lanes) {
+    __m256i x0 = load8(c0 + k);
+    __m256i x0_1 = _mm256_min_epu32(x0, _mm256_sub_epi32(x0, p1));  // x0 < p0 < 2 p1
+    __m256i t1 = mont_mul8(sub8(load8(c1 + k), x0_1, p1), i01, p1, n1);
+    __m256i x0_2 = x0;  // x0 < p0 < 5 p2
+    for (int i = 0; i < 4; ++i) x0_2 = _mm256_min_epu32(x0_2, _mm256_sub_epi32(x0_2, p2));
+    __m256i x01_2 = add8(x0_2, mont_mul8(t1, m02, p2, n2), p2);
+    __m256i t2 = mont_mul8(sub8(load8(c2 + k), x01_2, p2), i012, p2, n2);
+    store8(c1 + k, t1);
+    store8(c2 + k, t2);
+  }
+  return k;
+}
+
+}  // namespace number::avx2
