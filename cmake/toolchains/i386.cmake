@@ -1,8 +1,6 @@
-# Debian i386, run natively on an x86-64 kernel. The dynamic programs (the
-# test programs) name the loader and libraries of Debian's cross packages,
-# so the host needs no 32-bit runtime of its own.
+# Debian i386, run natively on an x86-64 kernel with the host's 32-bit C and
+# C++ runtimes (packages libc6-i386 and lib32stdc++6).
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CROSS_TRIPLET i686-linux-gnu)
+set(CROSS_DEBIAN_ARCH i386)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
-set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-Wl,--dynamic-linker=/usr/${CROSS_TRIPLET}/lib/ld-linux.so.2 -Wl,-rpath,/usr/${CROSS_TRIPLET}/lib")
