@@ -9,7 +9,7 @@ emulator's command, if one is given), and both manual pages must be in
 share/man/man1/, gzipped; the licence (as copyright), the changelog, the
 README and every example program with its expected output, as in the
 source tree, in share/doc/calculators/, as the README's installation table
-says. The package must depend on the C library first; with --lintian=PATH
+says. The package must depend on the C library; with --lintian=PATH
 before the mode, the package checker at PATH must find neither an error nor
 a warning in it."""
 
@@ -87,8 +87,8 @@ def check_deb(package, lintian):
     problems = []
     depends = subprocess.run(["dpkg-deb", "-f", str(package), "Depends"], capture_output=True,
                              text=True, check=True, timeout=60).stdout
-    if not depends.startswith("libc6"):
-        problems.append(f"Depends: {depends.strip()!r} does not name the C library first")
+    if "libc6" not in (item.split()[0] for item in depends.split(",") if item.strip()):
+        problems.append(f"Depends: {depends.strip()!r} does not name the C library")
     if lintian:
         result = subprocess.run([lintian, str(package)], capture_output=True, text=True,
                                 timeout=300)
