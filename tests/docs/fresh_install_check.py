@@ -35,7 +35,7 @@ def main(argv):
             f"--customize-hook=copy-in {package} {script} /tmp",
             f"--customize-hook=chroot \"$1\" apt-get install -y -q /tmp/{package.name}",
             "--customize-hook=chroot \"$1\" sh /tmp/checks.sh",
-            suite, "/dev/null"], capture_output=True, text=True)
+            suite, "/dev/null"], capture_output=True, text=True, timeout=900)
     if result.returncode != 0:
         print(result.stdout[-4000:], result.stderr[-4000:], sep="\n", file=sys.stderr)
     print(f"{1 if result.returncode == 0 else 0} passed, {0 if result.returncode == 0 else 1} failed")
