@@ -10,7 +10,9 @@
 // value in window_thresholds (the sanitizer build's start, which gives it
 // operand sizes of its own there) and an entry in kernel_counts.h, whose
 // kernel_reached call at its start lets the counting build show that the
-// whole test suite reaches it; a new kernel adds all three.
+// whole test suite reaches it; a new kernel adds all three (and a new
+// threshold joins the list in tests/fuzz/number_fuzz.cc, which reads each
+// from its input).
 
 #include <bit>
 #include <cstddef>
