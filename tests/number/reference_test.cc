@@ -329,6 +329,26 @@ TEST_F(differential, machine_integers_convert_like_the_reference) {
 
 // --- Addition and subtraction ----------------------------------------------------------
 
+// a += b, a -= b and a += a with the result in a's handle, which holds the
+// record alone (a small result may then be written over it); returns how
+// many of the three reused the record, after checking each result.
+unsigned through_only_handle(const digit_number &a, const digit_number &b) {
+  unsigned reused = 0;
+  arbnum nb = from_digit_number(b);
+  auto check = [&](const char *what, void (*operation)(const arbnum &, const arbnum &, arbnum *), bool twice,
+                   const digit_number &want) {
+    arbnum x = from_digit_number(a);
+    const void *record = x.operator->();
+    operation(x, twice ? x : nb, &x);
+    EXPECT_TRUE(matches(x, want)) << what;
+    reused += x.operator->() == record;
+  };
+  check("a += b", num_add, false, plain_add(a, b));
+  check("a -= b", num_sub, false, plain_sub(a, b));
+  check("a += a", num_add, true, plain_add(a, a));
+  return reused;
+}
+
 TEST_F(differential, sums_and_differences) {
   random_source r = seeded("add_sub");
   for (int iter = 0; iter < 4000; ++iter) {
@@ -353,6 +373,7 @@ TEST_F(differential, sums_and_differences) {
       num_sub(alias, nb, &alias);
       ASSERT_TRUE(matches(alias, plain_sub(a, b))) << "a -= b";
       ASSERT_TRUE(matches(na, a)) << "operand kept";
+      through_only_handle(a, b);
     }
   }
 }
@@ -372,6 +393,7 @@ TEST_F(differential, word_sized_operands_at_their_edges) {
     values.push_back(number_of(text));
     if (!plain_is_zero(values.back())) values.push_back(negated(values.back()));
   }
+  unsigned rewritten = 0;
   for (const digit_number &a : values) {
     for (const digit_number &b : values) {
       arbnum na = from_digit_number(a), nb = from_digit_number(b), got;
@@ -380,6 +402,7 @@ TEST_F(differential, word_sized_operands_at_their_edges) {
       ASSERT_TRUE(matches(got, plain_add(a, b))) << "add";
       num_sub(na, nb, &got);
       ASSERT_TRUE(matches(got, plain_sub(a, b))) << "sub";
+      rewritten += through_only_handle(a, b);
       ASSERT_EQ(num_compare(na, nb), plain_compare_ext(a, b, true, false)) << "compare";
       for (int32_t scale : {0, 3, 9, 10, 20}) {
         num_multiply(na, nb, &got, scale);
@@ -394,6 +417,7 @@ TEST_F(differential, word_sized_operands_at_their_edges) {
       }
     }
   }
+  EXPECT_GT(rewritten, 0u) << "no small result was written over the record its operand's handle held alone";
 }
 
 // --- Multiplication, division and remainder ------------------------------------------------
