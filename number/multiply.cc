@@ -10,6 +10,8 @@
 namespace number {
 
 namespace {
+constexpr size_t few_limbs = 8;  // the columns beat the vector kernel up to here
+
 int32_t max3(int32_t x, int32_t y, int32_t z) {
   int32_t m = x > y ? x : y;
   return m > z ? m : z;
@@ -34,13 +36,42 @@ void cut_padding(arbnum *r) {
   if (pad > 0) r->limbs()[0] -= r->limbs()[0] % power_of_ten[pad];
 }
 
-// Two integers below the limb base: the product in 64 bits.
-bool multiply_small(const arbnum &a, const arbnum &b, arbnum *result) {
-  if (a->scale != 0 || b->scale != 0 || a->length > 9 || b->length > 9) return false;
-  uint64_t p = uint64_t{a.limbs()[0]} * b.limbs()[0];
-  arbnum product = record_from_small(p, 0);
-  if (a->sign != b->sign && p != 0) product->sign = sign_minus;
-  *result = std::move(product);
+// The record for the kept limbs p[0..count) of a product, fp of them
+// fraction limbs of a record of scale digits, padding already cut; the
+// result handle's own record is rewritten when it holds it alone and has
+// the room (a record never grows), so a loop of products does not go to
+// the pool at all. p may be one of the operands' limbs.
+void store_product(const limb *p, size_t count, int32_t fp, int32_t scale, bool negative, arbnum *result) {
+  size_t top = count;
+  while (top > static_cast<size_t>(fp) + 1 && p[top - 1] == 0) --top;
+  size_t limbs = std::max(top, static_cast<size_t>(fp) + 1);
+  int32_t integer_limbs = static_cast<int32_t>(limbs) - fp;
+  limb top_limb = top > static_cast<size_t>(fp) ? p[limbs - 1] : 0;
+  int32_t length = (integer_limbs - 1) * num_limb_digits + limb_digit_count(top_limb);
+  bool zero = true;
+  for (size_t i = 0; i < top && zero; ++i) zero = p[i] == 0;
+  int32_t sign = negative && !zero ? sign_minus : sign_plus;
+  number_record *r = result->operator->();
+  if (r == nullptr || r->refs != 1 || static_cast<size_t>(record_limb_count(*result)) < limbs) {
+    *result = num_new_limbs(integer_limbs, scale, false);
+    r = result->operator->();
+  }
+  limb *out = record_limbs(r);
+  for (size_t i = 0; i < limbs; ++i) out[i] = i < top ? p[i] : 0;  // a few limbs: no call
+  *r = number_record{.sign = sign, .length = length, .scale = scale, .refs = 1};
+}
+
+// Operands of a few limbs: the whole product by columns on the stack.
+bool multiply_few(const arbnum &a, const arbnum &b, arbnum *result, int32_t kept, size_t drop) {
+  size_t na = significant_limbs(a), nb = significant_limbs(b);
+  if (na == 0 || nb == 0 || na + nb > 2 * few_limbs || std::min(na, nb) > max_column_terms) return false;
+  limb p[2 * few_limbs];
+  limbs_multiply_columns(a.limbs(), na, b.limbs(), nb, p);
+  size_t count = na + nb > drop ? na + nb - drop : 0;
+  limb *kept_limbs = p + (count > 0 ? drop : 0);
+  int32_t pad = fraction_padding(kept);
+  if (pad > 0 && count > 0) kept_limbs[0] -= kept_limbs[0] % power_of_ten[pad];
+  store_product(kept_limbs, count, num_fraction_limbs(kept), kept, a->sign != b->sign, result);
   return true;
 }
 
@@ -91,12 +122,12 @@ void shift_dividend(const arbnum &a, int64_t shift, limb_vector *u) {
 // Past a few limbs the dropped part is not computed at all: the high
 // product gives the kept limbs exactly from the partial products near them.
 void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
-  if (multiply_small(a, b, result)) return;
   int64_t full = static_cast<int64_t>(a->scale) + b->scale;
   int32_t wanted = max3(scale, a->scale, b->scale);
   int32_t kept = full < wanted ? static_cast<int32_t>(full) : wanted;
   int32_t fp = num_fraction_limbs(kept);
   size_t drop = static_cast<size_t>(num_fraction_limbs(a->scale) + num_fraction_limbs(b->scale) - fp);
+  if (multiply_few(a, b, result, kept, drop)) return;
   int64_t integer_limbs = int64_t{num_integer_limbs(a->length)} + num_integer_limbs(b->length);
   arbnum product = num_new_limbs(integer_limbs, kept, false);
   limb *out = product.limbs();

@@ -33,11 +33,11 @@ int main(int argc, char **argv) {
   if (argc > 0 && argv[0] != nullptr) pilk::program_name = strip_directory(argv[0]);
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("pilk 1.0\n");
-    return 0;
+    pilk::exit_flushed();
   }
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
     print_usage(stdout);
-    return 0;
+    pilk::exit_flushed();
   }
   if (argc > 2 || (argc == 2 && std::strcmp(argv[1], "--") != 0)) {
     print_usage(stderr);
@@ -49,8 +49,5 @@ int main(int argc, char **argv) {
   // At a terminal lines are edited; Tab is white space, inserted as typed.
   line_editor::input_setup({.program_name = pilk::program_name, .complete = nullptr});
   pilk::execute_stream();
-  // The output still buffered may fail to arrive, too.
-  std::fflush(stdout);
-  pilk::stop_if_output_failed();
-  return 0;
+  pilk::exit_flushed();  // the output still buffered may fail to arrive, too
 }

@@ -4,6 +4,7 @@
 // schoolbook.cc, the transform in ntt.cc, the vector kernels in x86_64/).
 
 #include "number/kernels/limbs.h"
+#include "number/kernels/words.h"
 
 #include <algorithm>
 #include <cassert>
@@ -323,6 +324,19 @@ void multiply_by_pieces(const limb *a, size_t na, const limb *b, size_t nb, size
 
 void limbs_multiply(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
                     const limb_radix &radix) {
+  if (radix.base == decimal_limb_base && std::max(na, nb) < thresholds.columns &&
+      std::min(na, nb) <= max_column_terms && na > 0 && nb > 0) {
+    limbs_multiply_columns(a, na, b, nb, r);
+    return;
+  }
+#ifdef NUMBER_WIDE_WORDS
+  // Without the vector kernels, words are the faster base case; the limbs'
+  // Toom-3 splits the larger products into them.
+  if (radix.base == decimal_limb_base && !kernels_use_avx2() && std::min(na, nb) < thresholds.toom3) {
+    limbs_multiply_words(a, na, b, nb, r);
+    return;
+  }
+#endif
   if (a == b && na == nb) {
     limbs_square(a, na, r, radix);
     return;

@@ -73,6 +73,11 @@ struct kernel_thresholds {
   size_t short_product = 60;     // below: the short product's pieces are full products
   size_t toom3 = 400;            // from here on (below ntt): Toom-3 products, bases of at least 8
   size_t toom3_square = 400;     // the same for squares
+  size_t columns = 9;  // below (both operands' limbs): decimal products by columns
+  // The decimal products on 64-bit words, where the machine has them; sizes
+  // in words of two limbs.
+  size_t word_karatsuba = 32;        // below: schoolbook product
+  size_t word_karatsuba_square = 32; // the same for squares
 };
 extern kernel_thresholds thresholds;
 
@@ -85,7 +90,7 @@ bool kernels_use_avx2();
 constexpr kernel_thresholds minimum_thresholds{
     .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .radix_split = 2,
     .kept_twiddles = 1, .high_product = 2, .short_product = 2, .toom3 = 5,
-    .toom3_square = 5};
+    .toom3_square = 5, .columns = 0, .word_karatsuba = 2, .word_karatsuba_square = 2};
 
 // --- Packing between byte digits and decimal limbs ---------------------------
 
@@ -160,6 +165,10 @@ void limbs_multiply(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
 // them with each other. r[0..na+nb) := a * b.
 void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
                                const limb_radix &radix);
+// r[0..na+nb) := a * b for decimal limbs, 1 <= na, nb, min(na, nb) <=
+// max_column_terms: by columns in 64-bit sums, for operands of a few limbs.
+constexpr size_t max_column_terms = 16;
+void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r);
 void limbs_multiply_karatsuba(const limb *a, const limb *b, size_t n, limb *r,
                               const limb_radix &radix);  // both n limbs
 // Both n >= 5 limbs, in a base of at least 8.

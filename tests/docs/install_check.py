@@ -6,7 +6,9 @@ install_check.py deb BUILD_DIR [EMULATOR ...]      cpack builds the .deb, which 
 
 Either way the two programs must be in bin/ and compute (run through the
 emulator's command, if one is given), and both manual pages must be in
-share/man/man1/, the licence in share/doc/calculators/copyright."""
+share/man/man1/; the licence (as copyright), the README and every example
+program with its expected output, as in the source tree, in
+share/doc/calculators/, as the README's installation table says."""
 
 import subprocess
 import sys
@@ -22,6 +24,18 @@ RUNS = [
     ("vorn", ["-l"], "scale = 30; e(1)\n", "2.718281828459045235360287471352\n"),
 ]
 FILES = ["share/man/man1/pilk.1", "share/man/man1/vorn.1", "share/doc/calculators/copyright"]
+SOURCE = Path(__file__).resolve().parents[2]
+DOCS = "share/doc/calculators"
+
+
+def copies():
+    """(installed path, source file) of each file installed as it is."""
+    pairs = [(f"{DOCS}/README.md", SOURCE / "README.md")]
+    examples = sorted(p for p in (SOURCE / "examples").rglob("*") if p.is_file())
+    if not examples:
+        raise RuntimeError("no example programs in the source tree")
+    pairs += [(f"{DOCS}/examples/{p.relative_to(SOURCE / 'examples')}", p) for p in examples]
+    return pairs
 
 
 def run_installed(root, emulator):
@@ -29,6 +43,11 @@ def run_installed(root, emulator):
     for path in FILES:
         if not (root / path).is_file():
             problems.append(f"{path} is not installed")
+    for path, source in copies():
+        if not (root / path).is_file():
+            problems.append(f"{path} is not installed")
+        elif (root / path).read_bytes() != source.read_bytes():
+            problems.append(f"{path} differs from {source.relative_to(SOURCE)}")
     for program, args, stdin, expected in RUNS:
         binary = root / "bin" / program
         if not binary.is_file():

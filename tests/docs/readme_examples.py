@@ -6,7 +6,8 @@ A ```console block is a terminal session: a line starting with "$ " is a
 command (a here-document's lines belong to it), and the lines up to the
 next command are what it prints, standard output and standard error
 together. The commands run from the repository root with the built pilk
-and vorn first on PATH.
+and vorn first on PATH, and each must end with status 0, every command of
+a pipeline included (the examples show no failing command).
 
 The quick start's first command ends in a computation after the build
 step; that computation is run against this build and must print the
@@ -91,10 +92,11 @@ def manual_sessions(page):
 
 
 def run(command, root, env):
-    result = subprocess.run(["bash", "-c", command], cwd=root, env=env,
+    """What command prints, both streams together, and its exit status."""
+    result = subprocess.run(["bash", "-o", "pipefail", "-c", command], cwd=root, env=env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, timeout=120)
-    return result.stdout.decode("utf-8", "replace")
+    return result.stdout.decode("utf-8", "replace"), result.returncode
 
 
 def quick_start_check(blocks, build_dir):
@@ -146,13 +148,13 @@ def main(argv):
             checks.append((command, expected, f"README.md:{line}"))
         for command, expected, line in checks:
             programs_seen |= {p for p in ("pilk", "vorn") if re.search(rf"\b{p}\b", command)}
-            actual = run(command, root, env)
-            if actual == expected:
+            actual, status = run(command, root, env)
+            if actual == expected and status == 0:
                 passed += 1
                 continue
             failures += 1
             print(f"{line}: {command.strip()}\n--- shown\n{expected}"
-                  f"--- printed\n{actual}---", file=sys.stderr)
+                  f"--- printed, exit status {status}\n{actual}---", file=sys.stderr)
     for program in sorted({"pilk", "vorn"} - programs_seen):
         print(f"README.md: no example runs {program}", file=sys.stderr)
         failures += 1

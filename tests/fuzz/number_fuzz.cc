@@ -1,9 +1,9 @@
 // Fuzz harness of the number library. The input bytes choose an operation
-// group, the kernel thresholds, a scale and operands; each group checks
-// identities that hold exactly (a - b + b = a, q * b + r = a with the
-// truncation bound, r^2 <= x < (r + ulp)^2, output read back) and the num_
-// operations, whatever kernels they pick, against the byte-per-digit
-// reference, digit for digit. A failed check prints both sides and aborts,
+// group, the kernel thresholds and whether the vector kernels run, a scale
+// and operands; each group checks identities that hold exactly (a - b + b =
+// a, q * b + r = a with the truncation bound, r^2 <= x < (r + ulp)^2, output
+// read back) and the num_ operations, whatever kernels they pick, against
+// the byte-per-digit reference, digit for digit. A failed check prints both sides and aborts,
 // which the fuzzer reports as a crash.
 
 #include <cstdint>
@@ -476,6 +476,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   byte_reader in{data, data + size};
   int group = next_byte(&in);
   thresholds = (group & 0x80) ? minimum_thresholds : kernel_thresholds{};
+  if (group & 0x20) thresholds.columns = max_column_terms + 1;  // the small products by columns
+  vector_kernels = (group & 0x40) == 0;  // else the scalar kernels, and the words where they exist
   int32_t scale = next_scale(&in);
   switch (group % 8) {
     case 0: check_add_sub(next_operand(&in), next_operand(&in)); break;
@@ -496,5 +498,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case 7: check_int_conversion(next_operand(&in)); break;
   }
   thresholds = kernel_thresholds{};
+  vector_kernels = true;
   return 0;
 }

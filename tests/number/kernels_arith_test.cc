@@ -10,9 +10,12 @@
 #include <string>
 
 #include "number/kernels/limbs.h"
+#include "tests/number/limb_cases.h"
 
 namespace number {
 namespace {
+
+using limb_cases::reference_product;
 
 constexpr limb top_limb = decimal_limb_base - 1;
 
@@ -25,23 +28,6 @@ struct settings_guard {
   }
 };
 
-limb_vector reference_product(const limb_vector &a, const limb_vector &b, uint32_t base) {
-  limb_vector r(a.size() + b.size(), 0);
-  for (size_t i = 0; i < a.size(); ++i) {
-    uint64_t carry = 0;
-    for (size_t j = 0; j < b.size(); ++j) {
-      uint64_t t = uint64_t{a[i]} * b[j] + r[i + j] + carry;
-      carry = t / base;
-      r[i + j] = static_cast<limb>(t % base);
-    }
-    for (size_t k = i + b.size(); carry != 0; ++k) {
-      uint64_t t = r[k] + carry;
-      carry = t / base;
-      r[k] = static_cast<limb>(t % base);
-    }
-  }
-  return r;
-}
 
 // Operands of n limbs in one of the patterns; the top limb is not zero.
 limb_vector pattern(std::mt19937_64 &rng, size_t n, uint32_t base, int kind) {

@@ -91,7 +91,8 @@ size_t random_size(random_source *r, size_t cap) {
   const kernel_thresholds defaults{};
   std::vector<size_t> edges;
   for (size_t limbs : {defaults.karatsuba, defaults.karatsuba_square, defaults.ntt, defaults.ntt_square,
-                       defaults.newton, defaults.divide_recursive, defaults.radix_split}) {
+                       defaults.newton, defaults.divide_recursive, defaults.radix_split, defaults.columns,
+                       2 * defaults.word_karatsuba, 2 * defaults.word_karatsuba_square}) {
     if (limbs * 9 + 9 <= cap) edges.push_back(limbs * 9);
   }
   size_t n = 1;
@@ -636,6 +637,9 @@ void randomize_thresholds(random_source *r) {
   thresholds.short_product = 2 + r->below(40);
   thresholds.toom3 = 5 + r->below(60);
   thresholds.toom3_square = 5 + r->below(60);
+  thresholds.columns = r->below(18);
+  thresholds.word_karatsuba = 2 + r->below(20);
+  thresholds.word_karatsuba_square = 2 + r->below(20);
   vector_kernels = !r->one_in(4);
 }
 

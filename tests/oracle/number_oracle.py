@@ -157,7 +157,10 @@ def main():
                 print("MISMATCH:", line[:300])
                 print("  expected", expected[:300])
                 print("  actual  ", actual[:300])
-    if run.returncode != 0:
+    if len(got) != len(rows):
+        print("the driver printed %d lines for %d cases" % (len(got), len(rows)))
+        failures += 1
+    if run.returncode != 0 or run.stderr:
         print("driver exit status", run.returncode, run.stderr[-2000:])
         failures += 1
     print("%d cases (%d square roots with alternating guesses), %d failures"

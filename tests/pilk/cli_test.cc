@@ -83,6 +83,24 @@ TEST(pilk_command_line, quick_start_example) {
       {"2 100^p 30k 2vp", "1267650600228229401496703205376\n1.414213562373095048801688724209\n"});
 }
 
+// From a pipe, each line runs as soon as it arrives, before the input ends;
+// a number cut between two writes is read whole. A shell line shows it: it
+// runs after the output so far is flushed (pilk's output to a pipe is
+// otherwise held until it ends).
+TEST(pilk_command_line, reads_a_pipe_as_it_comes) {
+  test_support::live_program pilk = test_support::start_program(PILK_PATH, {});
+  ASSERT_TRUE(send_text(pilk, "2 3+p\n!echo ran\n"));
+  EXPECT_EQ(read_until(pilk, "ran\n"), "5\nran\n");
+  ASSERT_TRUE(send_text(pilk, "sa 4 la*p\n!echo ran\n"));
+  EXPECT_EQ(read_until(pilk, "ran\n"), "20\nran\n");
+  ASSERT_TRUE(send_text(pilk, "1"));
+  ASSERT_TRUE(send_text(pilk, "2 la*p\n!echo ran\n"));
+  EXPECT_EQ(read_until(pilk, "ran\n"), "60\nran\n");
+  std::string rest;
+  EXPECT_EQ(test_support::finish_program(&pilk, &rest), 0);
+  EXPECT_EQ(rest, "");
+}
+
 const pilk_case arithmetic_cases[] = {
     {"2 3+p", "5\n"},
     {"12p", "12\n"},  // the p that ends the number is the next command
@@ -437,5 +455,27 @@ TEST(pilk_macros, running_out_of_memory_ends_with_the_message) {
   EXPECT_EQ(r.status, 1);
 }
 #endif
+
+// Every way out flushes standard output; output that could not be written
+// makes the run fail with a message, and no output at all is no failure.
+TEST(pilk_command_line, lost_output_fails_on_every_way_out) {
+  constexpr std::string_view lost = "pilk: cannot write standard output\n";
+  const test_support::lost_output_case cases[] = {
+      {{}, "1p", lost, 1},  // the end of input, with the output still buffered
+      {{}, "1p q 2p", lost, 1},
+      {{}, "[1p q]x 2p", lost, 1},  // q inside a string
+      {{}, "2 100000^p", lost, 1},  // the buffer fills while printing
+      {{}, "1 2+ q", "", 0},
+      {{}, "1 2+", "", 0},
+      {{"--version"}, "", lost, 1},
+      {{"--help"}, "", lost, 1},
+  };
+  for (const test_support::lost_output_case &c : cases) {
+    SCOPED_TRACE(std::string(c.input) + (c.args.empty() ? "" : c.args[0]));
+    test_support::program_result r = test_support::run_program_on_full_output(PILK_PATH, c.args, c.input);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
+}
 
 }  // namespace

@@ -12,6 +12,7 @@ out of the cases.
 Usage: differential.py PILK [SEED] [CASES]
 """
 
+import difflib
 import os
 import random
 import subprocess
@@ -122,6 +123,23 @@ def random_case(rng):
     return program, expected, "".join(messages)
 
 
+def differences(pilk, cases):
+    """What pilk does otherwise than the model with the programs of cases in
+    one run: a diff of each output and the exit status, or "" when it agrees."""
+    run = subprocess.run([pilk], input="".join(c[0] for c in cases).encode(),
+                         capture_output=True, timeout=600)
+    problems = []
+    for name, got, want in (("standard output", run.stdout.decode(), "".join(c[1] for c in cases)),
+                            ("standard error", run.stderr.decode(), "".join(c[2] for c in cases))):
+        if got != want:
+            diff = difflib.unified_diff(want.splitlines(True), got.splitlines(True),
+                                        "expected " + name, "pilk's " + name, n=1)
+            problems.append("".join(list(diff)[:40]))
+    if run.returncode != 0:
+        problems.append(f"exit status {run.returncode}\n")
+    return "".join(problems)
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -140,22 +158,20 @@ def main():
     batch = 50  # cases per run, so that a failure is easy to place
     for start in range(0, len(cases), batch):
         chunk = cases[start:start + batch]
-        run = subprocess.run([pilk], input="".join(c[0] for c in chunk).encode(),
-                             capture_output=True, timeout=600)
-        out, err = run.stdout.decode(), run.stderr.decode()
-        want_out = "".join(c[1] for c in chunk)
-        want_err = "".join(c[2] for c in chunk)
-        if run.returncode == 0 and out == want_out and err == want_err:
+        problems = differences(pilk, chunk)
+        if not problems:
             continue
-        # Run the cases of the batch one by one to name the failing one.
-        for program, expected, messages in chunk:
-            one = subprocess.run([pilk], input=program.encode(), capture_output=True, timeout=600)
-            if one.stdout.decode() != expected or one.stderr.decode() != messages:
-                failures += 1
-                print(f"FAIL: {program!r}\n  want {expected!r} {messages!r}\n"
-                      f"  got  {one.stdout.decode()!r} {one.stderr.decode()!r}")
-                if failures >= 10:
-                    sys.exit(1)
+        failures += 1
+        print(f"FAIL: the batch of cases {start} to {start + len(chunk) - 1}:\n{problems}")
+        # Run the cases of the batch one by one to name the failing ones.
+        alone = [(case, differences(pilk, [case])) for case in chunk]
+        alone = [(case, problems) for case, problems in alone if problems]
+        for (program, _, _), problems in alone[:5]:
+            print(f"  alone, {program!r} fails:\n{problems}")
+        if not alone:
+            print("  every case of the batch passes alone: the cases disturb each other")
+        if failures >= 5:
+            break
     if failures:
         sys.exit(1)
     print("all cases agree")

@@ -1,5 +1,6 @@
 // Child process plumbing for the command-line tests: pipes on all three
-// standard streams, polled together so that no pipe fills up and blocks.
+// standard streams, polled together so that no pipe fills up and blocks;
+// and programs kept running on pipes, read under a deadline.
 
 #include "tests/support/run_program.h"
 
@@ -44,6 +45,27 @@ bool drain(int fd, std::string *text) {
     return true;
   }
   return n < 0 && errno == EINTR;
+}
+
+// Reads fd until the text read ends with tail (with an empty tail, until
+// the end), or the deadline passes; gives the text.
+std::string read_before(int fd, std::string_view tail, double deadline) {
+  std::string text;
+  while (tail.empty() || !text.ends_with(tail)) {
+    int left_ms = static_cast<int>((deadline - now_seconds()) * 1000);
+    pollfd ready = {fd, POLLIN, 0};
+    if (left_ms <= 0 || poll(&ready, 1, left_ms) == 0) break;
+    char c;
+    ssize_t n = read(fd, &c, 1);  // a byte at a time: nothing past tail is taken
+    if (n == 0 || (n < 0 && errno != EINTR)) break;
+    if (n == 1) text.push_back(c);
+  }
+  return text;
+}
+
+// The exit status of a child that has ended: its code, or 128 + signal.
+int status_of(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
@@ -101,8 +123,55 @@ program_result run_program(const std::string &path, const std::vector<std::strin
   close(err[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status = status_of(status);
   return result;
+}
+
+live_program start_program(const std::string &path, const std::vector<std::string> &args) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) std::abort();
+  signal(SIGPIPE, SIG_IGN);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(in[1]);
+    close(out[0]);
+    exec_child(path, args, in[0], out[1], 2);
+  }
+  close(in[0]);
+  close(out[1]);
+  return {.pid = pid, .to = in[1], .from = out[0]};
+}
+
+bool send_text(const live_program &program, std::string_view text) {
+  return write(program.to, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+std::string read_until(const live_program &program, std::string_view tail, int timeout_seconds) {
+  return read_before(program.from, tail, now_seconds() + timeout_seconds);
+}
+
+int finish_program(live_program *program, std::string *rest, int timeout_seconds) {
+  close(program->to);
+  double deadline = now_seconds() + timeout_seconds;
+  *rest = read_before(program->from, "", deadline);
+  close(program->from);
+  int status = 0;
+  while (waitpid(program->pid, &status, WNOHANG) == 0) {
+    if (now_seconds() > deadline) {
+      kill(program->pid, SIGKILL);
+      waitpid(program->pid, &status, 0);
+      break;
+    }
+    usleep(10000);
+  }
+  return status_of(status);
+}
+
+program_result run_program_on_full_output(const std::string &path, const std::vector<std::string> &args,
+                                          std::string_view input) {
+  std::vector<std::string> shell_args = {"-c", "exec \"$0\" \"$@\" > /dev/full", path};
+  shell_args.insert(shell_args.end(), args.begin(), args.end());
+  return run_program("/bin/sh", shell_args, input);
 }
 
 }  // namespace test_support

@@ -30,11 +30,48 @@ struct program_result {
 program_result run_program(const std::string &path, const std::vector<std::string> &args,
                            std::string_view input, int timeout_seconds = 60);
 
+// A program kept running on pipes, for tests that talk to it a piece at a
+// time; every wait on it is bounded in time.
+struct live_program {
+  int pid = -1;
+  int to = -1;    // the program's standard input
+  int from = -1;  // its standard output; its standard error is ours
+};
+
+// Starts path with args on pipes. Aborts when the pipes cannot be made.
+live_program start_program(const std::string &path, const std::vector<std::string> &args);
+
+// Writes text to the program's input; false when it could not.
+bool send_text(const live_program &program, std::string_view text);
+
+// Reads the program's output until what was read ends with tail, the output
+// ends, or timeout_seconds pass; gives what was read.
+std::string read_until(const live_program &program, std::string_view tail,
+                       int timeout_seconds = 20);
+
+// Closes the program's input, reads the rest of its output into *rest and
+// waits for it to end, killing it after timeout_seconds. Gives the exit
+// status, or 128 + signal number.
+int finish_program(live_program *program, std::string *rest, int timeout_seconds = 20);
+
 // One row of a command-line table.
 struct cli_case {
   const char *input;
   const char *out;
   const char *err;
+  int status;
+};
+
+// run_program with standard output on /dev/full, where every write fails:
+// out stays empty, err and status are the program's.
+program_result run_program_on_full_output(const std::string &path, const std::vector<std::string> &args,
+                                          std::string_view input);
+
+// A row of the tables of runs on /dev/full.
+struct lost_output_case {
+  std::vector<std::string> args;
+  std::string_view input;
+  std::string_view err;
   int status;
 };
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/scratch_file.h"
 
 namespace {
 
@@ -151,26 +151,11 @@ TEST(vorn_run, read_takes_the_input_after_the_running_line) {
   check_rows(std::begin(rows), std::end(rows));
 }
 
-class vorn_files : public testing::Test {
- protected:
-  std::string write_file(const char *name, const char *text) {
-    std::string path = testing::TempDir() + name;
-    std::FILE *f = std::fopen(path.c_str(), "w");
-    std::fputs(text, f);
-    std::fclose(f);
-    paths.push_back(path);
-    return path;
-  }
-  void TearDown() override {
-    for (const std::string &p : paths) std::remove(p.c_str());
-  }
-  std::vector<std::string> paths;
-};
-
-TEST_F(vorn_files, read_takes_standard_input_after_the_files) {
-  std::string first = write_file("engine_first.vorn", "x=read()\n");
-  std::string second = write_file("engine_second.vorn", "y=read()\nx+y\n");
-  test_support::program_result r = test_support::run_program(VORN_PATH, {first, second}, "3\n4\nx*y\n");
+TEST(vorn_files, read_takes_standard_input_after_the_files) {
+  test_support::scratch_file first("first", ".vorn", "x=read()\n");
+  test_support::scratch_file second("second", ".vorn", "y=read()\nx+y\n");
+  test_support::program_result r =
+      test_support::run_program(VORN_PATH, {first.path, second.path}, "3\n4\nx*y\n");
   EXPECT_EQ(r.out, "7\n12\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
@@ -187,6 +172,7 @@ TEST(vorn_run, failed_redefinition_leaves_the_function_undefined) {
   EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
   EXPECT_EQ(r.err.find("Function too big."), r.err.rfind("Function too big."));  // once
   EXPECT_NE(r.err.find("Function too big.\n"), std::string::npos);
+  EXPECT_EQ(r.status, 0);
 }
 
 }  // namespace

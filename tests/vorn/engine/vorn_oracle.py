@@ -129,8 +129,12 @@ def main():
                 if w != g:
                     print("  line %d: want %r got %r" % (i, w, g))
                     break
+            if len(want_lines) != len(got_lines):
+                print("  %d lines printed, %d expected" % (len(got_lines), len(want_lines)))
             if got.stderr:
                 print("  stderr:", got.stderr.decode()[:500])
+            if got.returncode != 0:
+                print("  exit status", got.returncode)
             if failures >= 5:
                 break
     print("runs", RUNS, "failures", failures)

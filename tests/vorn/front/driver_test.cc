@@ -1,10 +1,9 @@
 // vorn's command line, inputs, reports, fixed texts and the scanner's
 // tokens, seen through whole runs.
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "tests/support/scratch_file.h"
 #include "tests/vorn/front/vorn_case.h"
 
 namespace {
@@ -14,16 +13,10 @@ using vorn_test::expect_run;
 using vorn_test::expect_runs;
 using vorn_test::run_vorn;
 using vorn_test::vorn_case;
+using test_support::scratch_file;
 
 const std::vector<std::string> compile = {"-c"};
 const std::string banner = "vorn 1.0\nCopyright (C) 2026 the pilk and vorn authors\n";
-
-// A file in the test's temporary folder holding text; gives its path.
-std::string write_file(const std::string &name, const std::string &text) {
-  std::string path = testing::TempDir() + name;
-  std::ofstream(path) << text;
-  return path;
-}
 
 TEST(scanner, operators_and_numbers) {
   constexpr vorn_case cases[] = {
@@ -145,44 +138,52 @@ TEST(driver, options) {
   r = run_vorn({"-x", "-c"}, "1\n");  // reported and ignored; -c still counts
   EXPECT_EQ(r.err, std::string(VORN_PATH) + ": illegal option -- x\n");
   EXPECT_EQ(r.out, "@i1W@r\n@i\n");
+  EXPECT_EQ(r.status, 0);
   r = run_vorn({"-vlc"}, "e(0)\n");  // -v goes on with the options: -l binds e
   EXPECT_EQ(r.out, banner + "@i0C1,0:W@r\n@i\n");
+  EXPECT_EQ(r.status, 0);
   r = run_vorn({"-l"}, "scale\n");  // the library's first item sets scale
   EXPECT_EQ(r.out, "20\n");
+  EXPECT_EQ(r.status, 0);
   r = run_vorn({"-ic"}, "1\n");
   EXPECT_EQ(r.out, "@i" + banner +  // the banner comes when the parser starts
                        "vorn is free software and comes with no warranty.\n"
                        "Type warranty for the details, quit to leave.\n"
                        "1W@r\n@i\n");
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(driver, inputs_in_order_then_standard_input) {
-  const std::string first = write_file("first.vorn", "x = 1 /* a comment that goes on");
-  const std::string second = write_file("second.vorn", " in the next input */\nx + 1\n");
-  const std::string bad = write_file("bad.vorn", "1\n2\n)\n");
-  test_support::program_result r = run_vorn({first, second}, "x + 2\n");
+  const scratch_file first("first", ".vorn", "x = 1 /* a comment that goes on");
+  const scratch_file second("second", ".vorn", " in the next input */\nx + 1\n");
+  const scratch_file bad("bad", ".vorn", "1\n2\n)\n");
+  test_support::program_result r = run_vorn({first.path, second.path}, "x + 2\n");
   EXPECT_EQ(r.out, "2\n3\n");
   EXPECT_EQ(r.err, "");
-  r = run_vorn({"-c", bad}, ")\n");
+  EXPECT_EQ(r.status, 0);
+  r = run_vorn({"-c", bad.path}, ")\n");
   EXPECT_EQ(r.out, "@i1W@r\n@iK2:W@r\n@i@i@i\n");
-  EXPECT_EQ(r.err, bad + " 3: parse error\n(standard_in) 1: parse error\n");
-  const std::string warned = write_file("warned.vorn", "1\nx < 1\n");
-  r = run_vorn({"-w", warned}, "x < 2\n");  // a report in a file names the file
+  EXPECT_EQ(r.err, bad.path + " 3: parse error\n(standard_in) 1: parse error\n");
+  EXPECT_EQ(r.status, 0);
+  const scratch_file warned("warned", ".vorn", "1\nx < 1\n");
+  r = run_vorn({"-w", warned.path}, "x < 2\n");  // a report in a file names the file
   EXPECT_EQ(r.out, "1\n1\n1\n");
-  EXPECT_EQ(r.err, warned + " 3: (Warning) comparison in expression\n"
+  EXPECT_EQ(r.err, warned.path + " 3: (Warning) comparison in expression\n"
                    "(standard_in) 2: (Warning) comparison in expression\n");
-  r = run_vorn({"-s", warned}, "x < 2\n");
+  EXPECT_EQ(r.status, 0);
+  r = run_vorn({"-s", warned.path}, "x < 2\n");
   EXPECT_EQ(r.out, "1\n");
-  EXPECT_EQ(r.err, warned + " 3: comparison in expression\n(standard_in) 2: comparison in expression\n");
+  EXPECT_EQ(r.err, warned.path + " 3: comparison in expression\n(standard_in) 2: comparison in expression\n");
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(driver, unavailable_file_ends_vorn) {
-  const std::string good = write_file("good.vorn", "1\n");
-  test_support::program_result r = run_vorn({good, "missing.vorn"}, "2\n");
+  const scratch_file good("good", ".vorn", "1\n");
+  test_support::program_result r = run_vorn({good.path, "missing.vorn"}, "2\n");
   EXPECT_EQ(r.out, "1\n");  // what the first file printed stays
   EXPECT_EQ(r.err, "File missing.vorn is unavailable.\n");
   EXPECT_EQ(r.status, 1);
-  r = run_vorn({good, "-c"}, "");  // after a file operand a dash is a file name
+  r = run_vorn({good.path, "-c"}, "");  // after a file operand a dash is a file name
   EXPECT_EQ(r.err, "File -c is unavailable.\n");
   EXPECT_EQ(r.status, 1);
 }
