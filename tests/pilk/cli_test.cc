@@ -426,9 +426,9 @@ TEST(pilk_macros, recursion_a_million_levels_deep) {
 // Runs pilk with its address space limited to kilobytes (sanitizers need far
 // more, so these tests run only in plain builds).
 test_support::program_result run_limited(std::string_view input, int kilobytes) {
-  return test_support::run_program(
-      "/bin/sh", {"-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\"", PILK_PATH},
-      input);
+  std::string limit = "ulimit -v ";
+  limit += std::to_string(kilobytes);  // not "..." + to_string(): a false -Wrestrict on i386
+  return test_support::run_program("/bin/sh", {"-c", limit + " && exec \"$0\"", PILK_PATH}, input);
 }
 
 // Without frame reuse these loops would need hundreds of megabytes of frames.
