@@ -13,6 +13,7 @@
 #endif
 
 #include "number/kernels/limbs.h"
+#include "number/kernels/words.h"
 
 namespace number {
 
@@ -503,6 +504,9 @@ void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q
     if (rem) rem[0] = r;
     return;
   }
+#if defined(NUMBER_WIDE_WORDS)
+  if (n >= std::max<size_t>(thresholds.divide_words, 3)) return words_divide_long(u, m, v, n, q, rem);
+#endif
   lazy_divide(u, m, v, n, q, rem);
 }
 
