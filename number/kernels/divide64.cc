@@ -60,6 +60,13 @@ inline void split(swide *w, size_t lo, size_t hi) {
   }
 }
 
+// The same for one word, into the one above.
+inline void carry_up(swide *x, swide *above) {
+  swide h = split_high(*x);
+  *x -= h * B;
+  *above += h;
+}
+
 struct divisor_top {
   int64_t v1, v0;  // the divisor's top two words, v1 at least B / 2
   double inverse;  // 1 / (v1 + v0 / B)
@@ -78,9 +85,9 @@ inline int64_t estimate(swide x, swide t, const divisor_top &d) {
   return q + e - int64_t{e > dq};  // floor
 }
 
-// w[0, n] -= q0 v[0, n) + q1 v[-1, n - 1), v with zeros at v[-1] and v[n].
+// w[0, n) -= q0 v[0, n) + q1 v[-1, n - 1), v with a zero at v[-1].
 inline void submul2(swide *w, const int64_t *v, size_t n, int64_t q0, int64_t q1) {
-  for (size_t i = 0; i <= n; ++i) w[i] -= swide{q0} * v[i] + swide{q1} * v[i - 1];
+  for (size_t i = 0; i < n; ++i) w[i] -= swide{q0} * v[i] + swide{q1} * v[i - 1];
 }
 
 // The same for one row.
@@ -88,14 +95,14 @@ inline void submul1(swide *w, const int64_t *v, size_t n, int64_t q) {
   for (size_t i = 0; i < n; ++i) w[i] -= swide{q} * v[i];
 }
 
-// Long division of u[0, mw) by the normalized v[0, nw) (nw >= 2), both words
+// Long division of u[0, mw) by the normalized v[0, nw) (nw >= 5), both words
 // below B held in w and v: the quotient's words into q[0, mw - nw + 1), the
 // remainder's into w[0, nw).
 void divide_normalized(swide *w, size_t mw, const int64_t *v, size_t nw, word *q) {
   const size_t kw = mw - nw + 1;
   std::vector<int64_t> qd(kw);
   const divisor_top d{v[nw - 1], v[nw - 2], 1.0 / (double(v[nw - 1]) + double(v[nw - 2]) * 1e-18)};
-  const int64_t v_1 = nw >= 3 ? v[nw - 3] : 0;
+  const int64_t v_1 = v[nw - 3];
   // The window of a pass ends at w[t]: its top words are split, and the
   // word above (what is left of the last window's top) folded in.
   auto settle = [&](size_t t) {
@@ -113,26 +120,52 @@ void divide_normalized(swide *w, size_t mw, const int64_t *v, size_t nw, word *q
     low = j;
     passes = 1;
   }
-  while (j >= 2) {  // two rows: w[j, j + nw] -= (q1 B + q0) v, top w[j + nw + 1]
+  // Two rows a pass: w[j, j + nw] -= (q1 B + q0) v, the window's top
+  // w[t], t = j + nw + 1. The window's top five words and the word above
+  // live in registers (r[0] is w[t], a is w[t + 1]), so that the next
+  // pass's quotient words need not wait for this pass's memory: the loop
+  // leaves those words alone, and they go back to memory only for a full
+  // split and at the end.
+  swide a = 0, r[5];
+  auto load = [&](size_t t) {
+    a = w[t + 1];
+    for (int k = 0; k < 5; ++k) r[k] = w[t - k];
+  };
+  auto store = [&](size_t t) {
+    w[t + 1] = a;
+    for (int k = 0; k < 5; ++k) w[t - k] = r[k];
+  };
+  const int64_t v4 = v[nw - 4], v5 = v[nw - 5], v6 = v[int64_t(nw) - 6];
+  if (j >= 2) load(j - 2 + nw + 1);
+  while (j >= 2) {
     j -= 2;
     size_t t = j + nw + 1;
     if (passes == passes_per_split) {
-      split(w, low, t);
+      store(t);
+      split(w, low, t + 1);
+      load(t);
       passes = 0;
     }
-    settle(t);
-    swide x = w[t] * B + w[t - 1];
-    int64_t q1 = estimate(x, w[t - 2], d);
-    swide a = x - swide{q1} * d.v1, b = w[t - 2] - swide{q1} * d.v0, c = w[t - 3] - swide{q1} * v_1;
-    int64_t q0 = estimate(a * B + b, c, d);
+    carry_up(&r[2], &r[1]);
+    carry_up(&r[1], &r[0]);
+    carry_up(&r[0], &a);
+    swide x = (r[0] + a * B) * B + r[1];
+    int64_t q1 = estimate(x, r[2], d);
+    swide x0 = x - swide{q1} * d.v1, x1 = r[2] - swide{q1} * d.v0, x2 = r[3] - swide{q1} * v_1;
+    int64_t q0 = estimate(x0 * B + x1, x2, d);
     qd[j + 1] = q1;
     qd[j] = q0;
-    submul2(w + j, v, nw, q0, q1);
-    w[t - 1] += w[t] * B;
-    w[t] = 0;
+    a = x0;
+    r[0] = x1 - swide{q0} * d.v1;
+    r[1] = x2 - swide{q0} * d.v0;
+    r[2] = r[4] - swide{q1} * v4 - swide{q0} * v_1;
+    r[3] = w[t - 5] - swide{q1} * v5 - swide{q0} * v4;
+    r[4] = w[t - 6] - swide{q1} * v6 - swide{q0} * v5;
+    submul2(w + j, v, nw - 5, q0, q1);
     low = j;
     ++passes;
   }
+  if (kw >= 2) store(nw - 1);
 
   // The remainder w[0, nw] exactly, then into [0, v).
   split(w, 0, nw);

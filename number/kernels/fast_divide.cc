@@ -505,7 +505,10 @@ void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q
     return;
   }
 #if defined(NUMBER_WIDE_WORDS)
-  if (n >= std::max<size_t>(thresholds.divide_words, 3)) return words_divide_long(u, m, v, n, q, rem);
+  // The vector kernel on limbs keeps up with the scalar one on words up to
+  // long divisors.
+  size_t from = kernels_use_avx2() ? thresholds.divide_words_vector : thresholds.divide_words;
+  if (n >= std::max<size_t>(from, 9)) return words_divide_long(u, m, v, n, q, rem);
 #endif
   lazy_divide(u, m, v, n, q, rem);
 }

@@ -69,7 +69,8 @@ struct kernel_thresholds {
   size_t newton = 4000;          // from here on: division by a Newton reciprocal
   size_t reciprocal = 1500;      // below: the reciprocal's Newton iteration starts by a division
   size_t divide_recursive = 150; // from here on (quotient and divisor): recursive division
-  size_t divide_words = 1000;    // from here on (divisor limbs): long division on 18-digit words
+  size_t divide_words = 48;      // from here on (divisor limbs): long division on 18-digit words,
+  size_t divide_words_vector = 1800;  // or this where the limbs' vector kernels run
   size_t radix_split = 16;       // from here on: divide-and-conquer conversion
   size_t kept_twiddles = size_t{1} << 18;  // transform lengths whose tables are kept between products
   size_t high_product = 40;      // from here on (both operands' limbs): truncated products skip the low part
@@ -86,7 +87,7 @@ extern bool vector_kernels;
 bool kernels_use_avx2();
 // The smallest values every algorithm is correct at.
 constexpr kernel_thresholds minimum_thresholds{
-    .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .divide_words = 3, .radix_split = 2,
+    .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .divide_words = 9, .divide_words_vector = 9, .radix_split = 2,
     .kept_twiddles = 1, .high_product = 2, .short_product = 2, .toom3 = 5,
     .toom3_square = 5};
 

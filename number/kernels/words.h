@@ -40,7 +40,7 @@ inline void words_unpack(const word *w, size_t n, limb *l) {
   if (i < n) l[i] = static_cast<limb>(w[i / 2] % decimal_limb_base);
 }
 
-// The contract of limbs_divide_long on words, for divisors of n >= 3 limbs.
+// The contract of limbs_divide_long on words, for divisors of n >= 9 limbs.
 void words_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem);
 
 }  // namespace number

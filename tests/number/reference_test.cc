@@ -91,7 +91,8 @@ size_t random_size(random_source *r, size_t cap) {
   const kernel_thresholds defaults{};
   std::vector<size_t> edges;
   for (size_t limbs : {defaults.karatsuba, defaults.karatsuba_square, defaults.ntt, defaults.ntt_square,
-                       defaults.newton, defaults.divide_recursive, defaults.divide_words, defaults.radix_split}) {
+                       defaults.newton, defaults.divide_recursive, defaults.divide_words, defaults.divide_words_vector,
+                       defaults.radix_split}) {
     if (limbs * 9 + 9 <= cap) edges.push_back(limbs * 9);
   }
   size_t n = 1;
@@ -630,7 +631,7 @@ void randomize_thresholds(random_source *r) {
   thresholds.reciprocal = 3 + r->below(40);
   thresholds.square_schoolbook = r->below(30);
   thresholds.divide_recursive = 4 + r->below(30);
-  thresholds.divide_words = r->one_in(3) ? size_t{1} << 30 : 3 + r->below(30);
+  thresholds.divide_words = thresholds.divide_words_vector = r->one_in(3) ? size_t{1} << 30 : 9 + r->below(30);
   thresholds.radix_split = 2 + r->below(20);
   thresholds.kept_twiddles = size_t{1} << r->below(12);
   thresholds.high_product = 2 + r->below(60);
