@@ -11,6 +11,7 @@
 #include "number/kernels/lazy_divide.h"
 #include "number/kernels/limbs.h"
 #include "number/kernels/vector.h"
+#include "number/kernels/words.h"
 
 namespace number {
 
@@ -261,6 +262,12 @@ void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q
     if (rem) rem[0] = r;
     return;
   }
+#if defined(NUMBER_WIDE_WORDS)
+  // The vector kernel on limbs keeps up with the scalar one on words up to
+  // long divisors.
+  size_t from = kernels_use_avx2() ? thresholds.divide_words_vector : thresholds.divide_words;
+  if (n >= std::max<size_t>(from, 9)) return words_divide_long(u, m, v, n, q, rem);
+#endif
   lazy_divide(u, m, v, n, q, rem);
 }
 

@@ -91,7 +91,8 @@ size_t random_size(random_source *r, size_t cap) {
   const kernel_thresholds defaults{};
   std::vector<size_t> edges;
   for (size_t limbs : {defaults.karatsuba, defaults.karatsuba_square, defaults.ntt, defaults.ntt_square,
-                       defaults.newton, defaults.divide_recursive, defaults.radix_split, defaults.columns,
+                       defaults.newton, defaults.divide_recursive, defaults.divide_words,
+                       defaults.divide_words_vector, defaults.radix_split, defaults.columns,
                        2 * defaults.word_karatsuba, 2 * defaults.word_karatsuba_square}) {
     if (limbs * 9 + 9 <= cap) edges.push_back(limbs * 9);
   }
@@ -378,8 +379,8 @@ TEST_F(differential, sums_and_differences) {
   }
 }
 
-// Values at the edges of one and two limbs and of 32- and 64-bit words, in
-// both signs, every pair through every two-operand operation: the small
+// Values at the edges of one, two and four limbs and of 32-, 64- and
+// 128-bit words, in both signs, every pair through every two-operand operation: the small
 // operands' word-sized paths end there.
 TEST_F(differential, word_sized_operands_at_their_edges) {
   const char *edges[] = {"0", "1", "9", "10", "999999999", "1000000000", "1000000001", "2147483647",
@@ -387,7 +388,10 @@ TEST_F(differential, word_sized_operands_at_their_edges) {
                          "999999999999999999", "1000000000000000000", "9223372036854775807",
                          "9223372036854775808", "18446744073709551615", "18446744073709551616",
                          "99999999999999999999", "0.999999999", "0.000000001", "0.5", "0.10",
-                         "99999999.9", "999999999.999999999", "0.000000000999999999", "12345678.1234"};
+                         "99999999.9", "999999999.999999999", "0.000000000999999999", "12345678.1234",
+                         "999999999999999999999999999999999999", "1000000000000000000000000000000000000",
+                         "170141183460469231731687303715884105727", "340282366920938463463374607431768211456",
+                         "999999999999999999.999999999999999999"};
   std::vector<digit_number> values;
   for (const char *text : edges) {
     values.push_back(number_of(text));
@@ -404,7 +408,7 @@ TEST_F(differential, word_sized_operands_at_their_edges) {
       ASSERT_TRUE(matches(got, plain_sub(a, b))) << "sub";
       rewritten += through_only_handle(a, b);
       ASSERT_EQ(num_compare(na, nb), plain_compare_ext(a, b, true, false)) << "compare";
-      for (int32_t scale : {0, 3, 9, 10, 20}) {
+      for (int32_t scale : {0, 3, 9, 10, 20, 27}) {
         num_multiply(na, nb, &got, scale);
         ASSERT_TRUE(matches(got, plain_multiply(a, b, scale))) << "multiply at " << scale;
         digit_number want;
@@ -655,6 +659,7 @@ void randomize_thresholds(random_source *r) {
   thresholds.reciprocal = 3 + r->below(40);
   thresholds.square_schoolbook = r->below(30);
   thresholds.divide_recursive = 4 + r->below(30);
+  thresholds.divide_words = thresholds.divide_words_vector = r->one_in(3) ? size_t{1} << 30 : 9 + r->below(30);
   thresholds.radix_split = 2 + r->below(20);
   thresholds.kept_twiddles = size_t{1} << r->below(12);
   thresholds.high_product = 2 + r->below(60);
