@@ -15,6 +15,7 @@
 #endif
 
 #include "number/kernels/limbs.h"
+#include "number/kernels/words.h"
 
 namespace number {
 namespace {
@@ -57,6 +58,39 @@ void bm_karatsuba_threshold(benchmark::State &state) {
   });
   thresholds = saved;
 }
+// The dispatched product without the vector kernels.
+void bm_multiply_scalar(benchmark::State &state) {
+  vector_kernels = false;
+  bm_multiply(state);
+  vector_kernels = true;
+}
+void bm_columns(benchmark::State &state) {
+  product(state, [](const limb_vector &a, const limb_vector &b, limb *r) {
+    limbs_multiply_columns(a.data(), a.size(), b.data(), b.size(), r);
+  });
+}
+#ifdef NUMBER_WIDE_WORDS
+// The products on words from limbs, packing included, with the word
+// Karatsuba product from range(1) words on (0: never).
+void bm_words_karatsuba_threshold(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.word_karatsuba = state.range(1) > 0 ? state.range(1) : size_t{1} << 30;
+  product(state, [](const limb_vector &a, const limb_vector &b, limb *r) {
+    limbs_multiply_words(a.data(), a.size(), b.data(), b.size(), r);
+  });
+  thresholds = saved;
+}
+void bm_words_karatsuba_square_threshold(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.word_karatsuba_square = state.range(1) > 0 ? state.range(1) : size_t{1} << 30;
+  limb_vector a = random_limbs(state.range(0), 1), r(2 * a.size());
+  for (auto _ : state) {
+    limbs_multiply_words(a.data(), a.size(), a.data(), a.size(), r.data());
+    benchmark::DoNotOptimize(r.data());
+  }
+  thresholds = saved;
+}
+#endif
 void bm_square(benchmark::State &state) {
   limb_vector a = random_limbs(state.range(0), 1), r(2 * a.size());
   for (auto _ : state) {
@@ -128,6 +162,17 @@ void quotient(benchmark::State &state, void (*divide)(const limb *, size_t, cons
 void bm_divide(benchmark::State &state) { quotient(state, limbs_divide); }
 void bm_divide_long(benchmark::State &state) { quotient(state, limbs_divide_long); }
 void bm_divide_newton(benchmark::State &state) { quotient(state, limbs_divide_newton); }
+// Long division on 18-digit words from range(1) divisor limbs on (so on
+// words, or on limbs when above the size), the limbs' vector kernels used
+// when range(2) is 1.
+void bm_divide_long_words(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.divide_words = thresholds.divide_words_vector = state.range(1);
+  vector_kernels = state.range(2) != 0;
+  quotient(state, limbs_divide_long);
+  thresholds = saved;
+  vector_kernels = true;
+}
 // Newton division with the reciprocal's recursion stopping at range(1)
 // limbs.
 void bm_divide_newton_threshold(benchmark::State &state) {
@@ -245,10 +290,21 @@ BENCHMARK(bm_multiply_high)->ArgsProduct({{1000, 3000, 10000, 30000, 100000}, {0
 BENCHMARK(bm_multiply_high)->ArgsProduct({{3000, 10000, 30000}, {20, 40, 60, 100, 150, 250}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_toom3_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 20000}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_toom3_square_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 20000}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
+#ifdef NUMBER_WIDE_WORDS
+BENCHMARK(bm_multiply_scalar)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_columns)->DenseRange(9, 36, 9)->Arg(54)->Arg(72)->Arg(90)->Arg(108)->Arg(144)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_words_karatsuba_threshold)->ArgsProduct({{9, 18, 27, 36, 54, 72, 90, 108, 144, 216, 288}, {0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_schoolbook)->DenseRange(9, 36, 9)->Arg(54)->Arg(72)->Arg(90)->Arg(108)->Arg(144)->Arg(216)->Arg(288)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_words_karatsuba_threshold)->ArgsProduct({{20, 40, 100, 200, 400, 1000, 2000, 5000, 10000}, {0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_words_karatsuba_threshold)->ArgsProduct({{2000, 5000, 10000, 30000}, {8, 12, 16, 24, 32, 48}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_words_karatsuba_square_threshold)->ArgsProduct({{20, 40, 100, 200, 400, 1000, 2000, 5000}, {0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_words_karatsuba_square_threshold)->ArgsProduct({{2000, 5000, 10000}, {8, 12, 16, 24, 32, 48}})->Unit(benchmark::kMicrosecond);
+#endif
 BENCHMARK(bm_square)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_ntt)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_long)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_long_words)->ArgsProduct({{50, 100, 200, 400, 1000, 2000, 8000, 16000, 32000}, {9, 1u << 30}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_newton)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_newton_threshold)->ArgsProduct({{30000, 100000, 1000000}, {1000, 2000, 4000, 8000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_recursive)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);

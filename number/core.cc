@@ -277,12 +277,6 @@ bool rewrite_small(number_record *r, uint64_t m, int32_t scale, int32_t sign) {
   return true;
 }
 
-size_t significant_limbs(const arbnum &n) {
-  size_t count = static_cast<size_t>(record_limb_count(n));
-  while (count > 0 && n.limbs()[count - 1] == 0) --count;
-  return count;
-}
-
 limb_vector scaled_magnitude(const arbnum &n) {
   limb_vector m(n.limbs(), n.limbs() + significant_limbs(n));
   int32_t pad = fraction_padding(n->scale);

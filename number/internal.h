@@ -44,7 +44,11 @@ inline int32_t fraction_padding(int32_t scale) {
 inline int32_t record_limb_count(const arbnum &n) { return num_limb_count(n->length, n->scale); }
 
 // The count of limbs of n without its zero top limbs.
-size_t significant_limbs(const arbnum &n);
+inline size_t significant_limbs(const arbnum &n) {
+  size_t count = static_cast<size_t>(record_limb_count(n));
+  while (count > 0 && n.limbs()[count - 1] == 0) --count;
+  return count;
+}
 
 // The magnitude of n in units of its last fraction digit (the limbs with the
 // padding divided out), trimmed.
@@ -53,6 +57,15 @@ limb_vector scaled_magnitude(const arbnum &n);
 // The record of scale digits for the integer q[0..count) counted in units of
 // 10^-scale: its limbs are q times 10^padding; plus sign, normal form.
 arbnum record_from_scaled(const limb *q, size_t count, int64_t scale);
+
+// The power by repeated squaring, every product made and cut at the
+// working scale; num_raise skips it where power_vanishes proves the result.
+void raise_plain(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale);
+
+// Whether a to the power e at scale s is certainly the zero of scale s that
+// the plain power gives: e < 0, s >= 0, |a| > 1 and a bound from below on
+// the divisor t proves |t| > 10^s. False whenever in doubt.
+bool power_vanishes(const arbnum &a, int32_t e, int32_t scale);
 
 // The square root by the plain iteration on the num_ operations, step by
 // step; num_sqrt jumps ahead of it and must land on the same record.

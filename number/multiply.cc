@@ -5,11 +5,14 @@
 
 #include "number/internal.h"
 #include "number/kernels/limbs.h"
+#include "number/kernels/words.h"
 #include "number/number.h"
 
 namespace number {
 
 namespace {
+constexpr size_t few_limbs = 8;  // the columns beat the vector kernel up to here
+
 int32_t max3(int32_t x, int32_t y, int32_t z) {
   int32_t m = x > y ? x : y;
   return m > z ? m : z;
@@ -34,13 +37,42 @@ void cut_padding(arbnum *r) {
   if (pad > 0) r->limbs()[0] -= r->limbs()[0] % power_of_ten[pad];
 }
 
-// Two integers below the limb base: the product in 64 bits.
-bool multiply_small(const arbnum &a, const arbnum &b, arbnum *result) {
-  if (a->scale != 0 || b->scale != 0 || a->length > 9 || b->length > 9) return false;
-  uint64_t p = uint64_t{a.limbs()[0]} * b.limbs()[0];
-  arbnum product = record_from_small(p, 0);
-  if (a->sign != b->sign && p != 0) product->sign = sign_minus;
-  *result = std::move(product);
+// The record for the kept limbs p[0..count) of a product, fp of them
+// fraction limbs of a record of scale digits, padding already cut; the
+// result handle's own record is rewritten when it holds it alone and has
+// the room (a record never grows), so a loop of products does not go to
+// the pool at all. p may be one of the operands' limbs.
+void store_product(const limb *p, size_t count, int32_t fp, int32_t scale, bool negative, arbnum *result) {
+  size_t top = count;
+  while (top > static_cast<size_t>(fp) + 1 && p[top - 1] == 0) --top;
+  size_t limbs = std::max(top, static_cast<size_t>(fp) + 1);
+  int32_t integer_limbs = static_cast<int32_t>(limbs) - fp;
+  limb top_limb = top > static_cast<size_t>(fp) ? p[limbs - 1] : 0;
+  int32_t length = (integer_limbs - 1) * num_limb_digits + limb_digit_count(top_limb);
+  bool zero = true;
+  for (size_t i = 0; i < top && zero; ++i) zero = p[i] == 0;
+  int32_t sign = negative && !zero ? sign_minus : sign_plus;
+  number_record *r = result->operator->();
+  if (r == nullptr || r->refs != 1 || static_cast<size_t>(record_limb_count(*result)) < limbs) {
+    *result = num_new_limbs(integer_limbs, scale, false);
+    r = result->operator->();
+  }
+  limb *out = record_limbs(r);
+  for (size_t i = 0; i < limbs; ++i) out[i] = i < top ? p[i] : 0;  // a few limbs: no call
+  *r = number_record{.sign = sign, .length = length, .scale = scale, .refs = 1};
+}
+
+// Operands of a few limbs: the whole product by columns on the stack.
+bool multiply_few(const arbnum &a, const arbnum &b, arbnum *result, int32_t kept, size_t drop) {
+  size_t na = significant_limbs(a), nb = significant_limbs(b);
+  if (na == 0 || nb == 0 || na + nb > 2 * few_limbs || std::min(na, nb) > max_column_terms) return false;
+  limb p[2 * few_limbs];
+  limbs_multiply_columns(a.limbs(), na, b.limbs(), nb, p);
+  size_t count = na + nb > drop ? na + nb - drop : 0;
+  limb *kept_limbs = p + (count > 0 ? drop : 0);
+  int32_t pad = fraction_padding(kept);
+  if (pad > 0 && count > 0) kept_limbs[0] -= kept_limbs[0] % power_of_ten[pad];
+  store_product(kept_limbs, count, num_fraction_limbs(kept), kept, a->sign != b->sign, result);
   return true;
 }
 
@@ -53,6 +85,33 @@ bool divide_small(const arbnum &a, const arbnum &b, arbnum *result, int32_t scal
   if (a->sign != b->sign && q != 0) quotient->sign = sign_minus;
   *result = std::move(quotient);
   return true;
+}
+
+// floor(|a| 10^shift / v) for a dividend of at most four limbs, shifted,
+// below 10^36, and a divisor of at most two: one 128-bit division, with no
+// work vectors and no limb kernel. False when the operands are larger (or
+// the machine has no 128-bit integers).
+bool divide_wide(const arbnum &a, const limb *v, size_t n, int64_t shift, arbnum *result, int32_t scale) {
+#if defined(NUMBER_WIDE_WORDS)
+  size_t na = significant_limbs(a);
+  if (n > 2 || na > 4 || int64_t(na) * num_limb_digits + shift > 36) return false;
+  wide_word u = 0;
+  for (size_t i = na; i-- > 0;) u = u * num_limb_base + a.limbs()[i];
+  for (int64_t k = shift; k > 0; k -= 9) u *= power_of_ten[k < 9 ? k : 9];
+  for (int64_t k = -shift; k > 0 && u != 0; k -= 9) u /= power_of_ten[k < 9 ? k : 9];
+  word d = n == 2 ? word{v[1]} * num_limb_base + v[0] : v[0];
+  wide_word q = u / d;
+  limb ql[4];
+  for (limb &x : ql) {
+    x = static_cast<limb>(q % num_limb_base);
+    q /= num_limb_base;
+  }
+  *result = record_from_scaled(ql, 4, scale);
+  return true;
+#else
+  (void)a, (void)v, (void)n, (void)shift, (void)result, (void)scale;
+  return false;
+#endif
 }
 
 // Work vectors of num_multiply and num_divide, kept between calls so that a
@@ -83,6 +142,21 @@ void shift_dividend(const arbnum &a, int64_t shift, limb_vector *u) {
                                      u->data() + whole, decimal_radix);
   limbs_trim(u);
 }
+
+// The same quotient on the limb kernels, in the work vectors.
+arbnum divide_limbs(const arbnum &a, const limb *v, size_t n, int64_t shift, int32_t scale) {
+  limb_vector &u = dividend_work, &q = quotient_work;
+  shift_dividend(a, shift, &u);
+  q.clear();
+  if (limbs_compare(u.data(), u.size(), v, n) >= 0) {
+    q.resize(u.size() - n + 1);
+    limbs_divide(u.data(), u.size(), v, n, q.data(), nullptr);
+  }
+  arbnum quotient = record_from_scaled(q.data(), q.size(), scale);
+  trim_work(&u);
+  trim_work(&q);
+  return quotient;
+}
 }  // namespace
 
 // The full product of the aligned limbs carries sa + sb fraction digits in
@@ -91,12 +165,12 @@ void shift_dividend(const arbnum &a, int64_t shift, limb_vector *u) {
 // Past a few limbs the dropped part is not computed at all: the high
 // product gives the kept limbs exactly from the partial products near them.
 void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
-  if (multiply_small(a, b, result)) return;
   int64_t full = static_cast<int64_t>(a->scale) + b->scale;
   int32_t wanted = max3(scale, a->scale, b->scale);
   int32_t kept = full < wanted ? static_cast<int32_t>(full) : wanted;
   int32_t fp = num_fraction_limbs(kept);
   size_t drop = static_cast<size_t>(num_fraction_limbs(a->scale) + num_fraction_limbs(b->scale) - fp);
+  if (multiply_few(a, b, result, kept, drop)) return;
   int64_t integer_limbs = int64_t{num_integer_limbs(a->length)} + num_integer_limbs(b->length);
   arbnum product = num_new_limbs(integer_limbs, kept, false);
   limb *out = product.limbs();
@@ -134,16 +208,8 @@ int num_divide(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) 
   size_t n = nb - low;
   int64_t shift = int64_t{scale} + num_limb_digits * (int64_t{num_fraction_limbs(b->scale)} - int64_t(low) -
                                                        num_fraction_limbs(a->scale));
-  limb_vector &u = dividend_work, &q = quotient_work;
-  shift_dividend(a, shift, &u);
-  q.clear();
-  if (limbs_compare(u.data(), u.size(), v, n) >= 0) {
-    q.resize(u.size() - n + 1);
-    limbs_divide(u.data(), u.size(), v, n, q.data(), nullptr);
-  }
-  arbnum quotient = record_from_scaled(q.data(), q.size(), scale);
-  trim_work(&u);
-  trim_work(&q);
+  arbnum quotient;
+  if (!divide_wide(a, v, n, shift, &quotient, scale)) quotient = divide_limbs(a, v, n, shift, scale);
   if (a->sign != b->sign && !num_is_zero(quotient)) quotient->sign = sign_minus;
   *result = std::move(quotient);
   return 0;

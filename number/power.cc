@@ -2,6 +2,7 @@
 // iteration at a growing working scale.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "number/internal.h"
@@ -39,10 +40,28 @@ arbnum first_guess(const arbnum &x, const arbnum &half) {
   num_raise(ten, exponent, &guess, 0);
   return guess;
 }
-}  // namespace
 
 // Repeated squaring: p runs through a^(2^k), t collects the factors of the
-// set bits of e; every product is cut at the working scale r.
+// set bits of e > 0. multiply(x, y, &out) makes each product, copy a second
+// handle; the plain power and its bound below take the same steps.
+template <typename value, typename multiply_fn, typename copy_fn>
+value repeated_squaring(value p, uint32_t e, multiply_fn multiply, copy_fn copy) {
+  while ((e & 1) == 0) {
+    multiply(p, p, &p);
+    e >>= 1;
+  }
+  value t = copy(p);
+  e >>= 1;
+  while (e > 0) {
+    multiply(p, p, &p);
+    if (e & 1) multiply(t, p, &t);
+    e >>= 1;
+  }
+  return t;
+}
+}  // namespace
+
+// Every product cut at the working scale r.
 void raise_plain(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
   if (b->scale > 0) runtime_warning("non-zero scale in exponent");
   int32_t e = num_to_int(b);
@@ -55,24 +74,74 @@ void raise_plain(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale
   // num_to_int never yields INT32_MIN, so -e is safe.
   if (negative) e = -e;
   int32_t r = negative ? scale : power_scale(a->scale, e, scale);
-  arbnum p = num_copy(a);
-  while ((e & 1) == 0) {
-    num_multiply(p, p, &p, r);
-    e >>= 1;
-  }
-  arbnum t = num_copy(p);
-  e >>= 1;
-  while (e > 0) {
-    num_multiply(p, p, &p, r);
-    if (e & 1) num_multiply(t, p, &t, r);
-    e >>= 1;
-  }
+  auto multiply = [r](const arbnum &x, const arbnum &y, arbnum *out) { num_multiply(x, y, out, r); };
+  arbnum t = repeated_squaring(num_copy(a), static_cast<uint32_t>(e), multiply, num_copy);
   if (negative) {
     // A zero base leaves *result as it was: the caller reports it or not.
     (void)num_divide(num_one, t, result, r);
   } else {
     *result = std::move(t);
   }
+}
+
+namespace {
+// log2(10) lies between these two.
+constexpr double log2_ten_below = 3.3219280948873;
+constexpr double log2_ten_above = 3.3219280948874;
+
+// A value of repeated squaring seen from below: |v| >= 2^log2_low > 1, and
+// the scale its record has.
+struct magnitude_bound {
+  double log2_low;
+  int32_t scale;
+};
+
+// v lowered past the rounding errors of the few operations that made it:
+// each within 2^-53 of its result, the result near v but for the absolute
+// part. Never below 0: every value of the power of a base above one in
+// magnitude exceeds one.
+double round_down(double v, double absolute) {
+  return std::max(0.0, v - std::abs(v) * 0x1p-48 - absolute);
+}
+
+// The bound of a (|a| > 1) from its first digits, at most 15 so that they
+// are exact in a double: |a| >= m 10^shift.
+magnitude_bound base_bound(const arbnum &a) {
+  int32_t count = static_cast<int32_t>(std::min<int64_t>(15, int64_t{a->length} + a->scale));
+  uint64_t m = 0;
+  for (int32_t i = 0; i < count; ++i) m = 10 * m + static_cast<uint64_t>(num_digit(a, i));
+  int32_t shift = a->length - count;
+  double log2_ten = shift >= 0 ? log2_ten_below : log2_ten_above;
+  double v = std::log2(static_cast<double>(m)) + shift * log2_ten;
+  // The terms cancel only for shift > -15: both stay below 2^6.
+  return {.log2_low = round_down(v, 0x1p-40), .scale = a->scale};
+}
+
+// The bound of x * y cut at its record's scale k: the cut drops less than
+// 10^-k, so |x y| (1 - z) with z = 10^-k / |x y| < 10^-k <= 0.1 stays below
+// it, and -log2(1 - z) <= 1.61 z. An exact product (k = sx + sy) loses nothing.
+magnitude_bound bound_product(const magnitude_bound &x, const magnitude_bound &y, int32_t r) {
+  int64_t full = int64_t{x.scale} + y.scale;
+  int32_t k = static_cast<int32_t>(std::min<int64_t>(full, std::max({r, x.scale, y.scale})));
+  double sum = x.log2_low + y.log2_low;
+  double loss = k < full ? 2 * std::exp2(-sum - 3.3219 * k) : 0.0;
+  return {.log2_low = round_down(sum - loss, loss * 0x1p-40), .scale = k};
+}
+
+}  // namespace
+
+// 1 / t truncated to s digits is zero once |t| > 10^s: decided from below on
+// t's magnitude by the same steps as the power, without its digits, so a
+// huge t costs nothing.
+bool power_vanishes(const arbnum &a, int32_t e, int32_t scale) {
+  if (e >= 0 || scale < 0 || num_compare_ext(a, num_one, false, false) <= 0) return false;
+  auto multiply = [scale](const magnitude_bound &x, const magnitude_bound &y, magnitude_bound *out) {
+    *out = bound_product(x, y, scale);
+  };
+  auto copy = [](const magnitude_bound &v) { return v; };
+  // num_to_int never yields INT32_MIN, so -e is safe.
+  magnitude_bound t = repeated_squaring(base_bound(a), static_cast<uint32_t>(-e), multiply, copy);
+  return t.log2_low > scale * log2_ten_above + 1;
 }
 
 namespace {
@@ -395,6 +464,11 @@ int sqrt_fast(arbnum *handle, int32_t scale) {
 }  // namespace
 
 void num_raise(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
+  if (power_vanishes(a, num_to_int(b), scale)) {
+    if (b->scale > 0) runtime_warning("non-zero scale in exponent");
+    *result = num_new(1, scale);  // the zero that 1 / t gives
+    return;
+  }
   raise_plain(a, b, result, scale);
 }
 

@@ -115,7 +115,15 @@ void *must_alloc(std::size_t size) {
 }
 
 void stop_if_output_failed() {
-  if (std::ferror(stdout)) std::exit(1);
+  if (!std::ferror(stdout)) return;
+  std::fprintf(stderr, "%s: cannot write standard output\n", program_name);
+  std::exit(1);
+}
+
+void exit_flushed() {
+  std::fflush(stdout);
+  stop_if_output_failed();
+  std::exit(0);
 }
 
 void print_register_name(std::FILE *stream, int r, const char *suffix) {

@@ -198,10 +198,14 @@ inline void apply_arithmetic(arithmetic_op op, int32_t scale) {
 // library, defined here: "out of memory" and exit status 1).
 void *must_alloc(std::size_t size);
 
-// Ends pilk, quietly and with exit status 1, once a write to standard
-// output has failed (a closed pipe, a full disk): nothing reads what it
-// would go on printing.
+// Ends pilk with exit status 1 and "pilk: cannot write standard output" on
+// standard error once a write to standard output has failed (a closed pipe,
+// a full disk): nothing reads what it would go on printing.
 void stop_if_output_failed();
+
+// Ends pilk after flushing standard output: exit status 0, or as
+// stop_if_output_failed when the output did not all arrive.
+[[noreturn]] void exit_flushed();
 
 // Writes byte r as a register name ('a' (0141) for a printable byte, 012 for
 // others) to stream, then suffix.

@@ -4,6 +4,7 @@
 // schoolbook.cc, the transform in ntt.cc, the vector kernels in x86_64/).
 
 #include "number/kernels/limbs.h"
+#include "number/kernels/words.h"
 
 #include <algorithm>
 #include <cassert>
@@ -25,7 +26,7 @@ bool kernels_use_avx2() {
 }
 
 #ifdef NUMBER_MIN_THRESHOLDS
-kernel_thresholds thresholds = minimum_thresholds;
+kernel_thresholds thresholds = window_thresholds;
 #else
 kernel_thresholds thresholds;
 #endif
@@ -293,11 +294,13 @@ void karatsuba_square(const limb *a, size_t n, limb *r, limb *scratch, const lim
 // products and no carry limb in the operands.
 void limbs_multiply_karatsuba(const limb *a, const limb *b, size_t n, limb *r,
                               const limb_radix &radix) {
+  kernel_reached(KERNEL_MULTIPLY_KARATSUBA);
   limb_vector scratch(karatsuba_scratch(n));
   karatsuba(a, b, n, r, scratch.data(), radix);
 }
 
 void limbs_square_karatsuba(const limb *a, size_t n, limb *r, const limb_radix &radix) {
+  kernel_reached(KERNEL_SQUARE_KARATSUBA);
   limb_vector scratch(karatsuba_scratch(n));
   karatsuba_square(a, n, r, scratch.data(), radix);
 }
@@ -310,6 +313,7 @@ constexpr size_t ntt_max_length = size_t{1} << 26;
 // r := a * b for na >= nb, by products of pieces of a with all of b.
 void multiply_by_pieces(const limb *a, size_t na, const limb *b, size_t nb, size_t piece,
                         limb *r, const limb_radix &radix) {
+  kernel_reached(KERNEL_MULTIPLY_PIECES);
   std::fill(r, r + na + nb, 0);
   limb_vector t(piece + nb);
   for (size_t off = 0; off < na; off += piece) {
@@ -323,6 +327,19 @@ void multiply_by_pieces(const limb *a, size_t na, const limb *b, size_t nb, size
 
 void limbs_multiply(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
                     const limb_radix &radix) {
+  if (radix.base == decimal_limb_base && std::max(na, nb) < thresholds.columns &&
+      std::min(na, nb) <= max_column_terms && na > 0 && nb > 0) {
+    limbs_multiply_columns(a, na, b, nb, r);
+    return;
+  }
+#ifdef NUMBER_WIDE_WORDS
+  // Without the vector kernels, words are the faster base case; the limbs'
+  // Toom-3 splits the larger products into them.
+  if (radix.base == decimal_limb_base && !kernels_use_avx2() && std::min(na, nb) < thresholds.toom3) {
+    limbs_multiply_words(a, na, b, nb, r);
+    return;
+  }
+#endif
   if (a == b && na == nb) {
     limbs_square(a, na, r, radix);
     return;

@@ -105,6 +105,7 @@ void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t n
     r[na] = limbs_mul_small(a, na, b[0], 0, r, radix);
     return;
   }
+  kernel_reached(KERNEL_MULTIPLY_SCHOOLBOOK);
   if constexpr (avx2::built) {
     if (kernels_use_avx2()) return avx2::schoolbook(a, na, b, nb, r, radix);
   }
@@ -126,6 +127,7 @@ void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t n
 }
 
 void limbs_square_schoolbook(const limb *a, size_t n, limb *r, const limb_radix &radix) {
+  kernel_reached(KERNEL_SQUARE_SCHOOLBOOK);
   if (n == 0) return;
   if constexpr (avx2::built) {
     if (kernels_use_avx2()) return avx2::square(a, n, r, radix);

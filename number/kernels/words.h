@@ -40,6 +40,98 @@ inline void words_unpack(const word *w, size_t n, limb *l) {
   if (i < n) l[i] = static_cast<limb>(w[i / 2] % decimal_limb_base);
 }
 
+// x / 10^18 with *rem := x mod 10^18, for x < 10^18 2^64, without a
+// hardware divide: a two-by-one division by the divisor shifted to its top
+// bit, with the precomputed reciprocal floor((2^128 - 1) / d) - 2^64.
+inline word word_split(wide_word x, word *rem) {
+  constexpr int shift = 4;  // 10^18 < 2^60
+  constexpr word d = decimal_word_base << shift;
+  constexpr word v = static_cast<word>(~wide_word{0} / d);  // the reciprocal less 2^64
+  wide_word u = x << shift;
+  word u1 = static_cast<word>(u >> 64), u0 = static_cast<word>(u);
+  wide_word q = static_cast<wide_word>(v) * u1 + u;
+  word q1 = static_cast<word>(q >> 64) + 1, q0 = static_cast<word>(q);
+  word r = u0 - q1 * d;
+  word over = 0 - static_cast<word>(r > q0);  // often: no branch
+  q1 += over;
+  r += over & d;
+  if (r >= d) [[unlikely]] {
+    ++q1;
+    r -= d;
+  }
+  *rem = r >> shift;
+  return q1;
+}
+
+// r[0..na) := a + b in base 10^18, nb <= na; returns the carry out. r may
+// be a.
+inline word words_add(const word *a, size_t na, const word *b, size_t nb, word *r) {
+  word carry = 0;
+  for (size_t i = 0; i < nb; ++i) {
+    word s = a[i] + b[i] + carry;
+    carry = s >= decimal_word_base;
+    r[i] = carry ? s - decimal_word_base : s;
+  }
+  size_t i = nb;
+  for (; carry != 0 && i < na; ++i) {
+    word s = a[i] + 1;
+    carry = s == decimal_word_base;
+    r[i] = carry ? 0 : s;
+  }
+  if (r != a) std::memcpy(r + i, a + i, (na - i) * sizeof(word));
+  return carry;
+}
+
+// r[0..na) := a - b, a >= b, nb <= na; returns the borrow out. r may be a.
+inline word words_sub(const word *a, size_t na, const word *b, size_t nb, word *r) {
+  word borrow = 0;
+  for (size_t i = 0; i < nb; ++i) {
+    word s = a[i] - b[i] - borrow;  // wraps when negative
+    borrow = s >> 63;
+    r[i] = borrow ? s + decimal_word_base : s;
+  }
+  size_t i = nb;
+  for (; borrow != 0 && i < na; ++i) {
+    borrow = a[i] == 0;
+    r[i] = borrow ? decimal_word_base - 1 : a[i] - 1;
+  }
+  if (r != a) std::memcpy(r + i, a + i, (na - i) * sizeof(word));
+  return borrow;
+}
+
+// -1, 0 or 1 as a[0..na) is below, equal to or above b[0..nb) (leading zero
+// words allowed).
+inline int words_compare(const word *a, size_t na, const word *b, size_t nb) {
+  while (na > 0 && a[na - 1] == 0) --na;
+  while (nb > 0 && b[nb - 1] == 0) --nb;
+  if (na != nb) return na < nb ? -1 : 1;
+  for (size_t i = na; i-- > 0;) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+// --- Products on words (all sizes in words; results do not overlap inputs) --
+
+// r[0..na+nb) := a * b, by size: schoolbook, Karatsuba or Toom-3 (the
+// transform stays on limbs). r[0..2n) := a * a likewise.
+void words_multiply(const word *a, size_t na, const word *b, size_t nb, word *r);
+void words_square(const word *a, size_t n, word *r);
+
+// The algorithms, for the dispatcher and the tests.
+void words_multiply_schoolbook(const word *a, size_t na, const word *b, size_t nb, word *r);
+void words_square_schoolbook(const word *a, size_t n, word *r);
+void words_multiply_karatsuba(const word *a, const word *b, size_t n, word *r);  // both n words
+void words_square_karatsuba(const word *a, size_t n, word *r);
+
+// Decimal limbs through words: r[0..na+nb) := a * b with a and b packed
+// once, multiplied by words_multiply (words_square when a is b) and the
+// product unpacked once.
+void limbs_multiply_words(const limb *a, size_t na, const limb *b, size_t nb, limb *r);
+
+// The contract of limbs_divide_long on words, for divisors of n >= 9 limbs.
+void words_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem);
+
 }  // namespace number
 
 #endif

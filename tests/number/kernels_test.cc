@@ -15,27 +15,10 @@ namespace number {
 namespace {
 
 using limb_cases::random_limbs;
+using limb_cases::reference_product;
 using limb_cases::seed_for;
 using limb_cases::threshold_guard;
 
-// The plain column-by-column product, the reference for every algorithm.
-limb_vector reference_product(const limb_vector &a, const limb_vector &b, const limb_radix &radix) {
-  limb_vector r(a.size() + b.size(), 0);
-  for (size_t i = 0; i < a.size(); ++i) {
-    uint64_t carry = 0;
-    for (size_t j = 0; j < b.size(); ++j) {
-      uint64_t t = uint64_t{a[i]} * b[j] + r[i + j] + carry;
-      carry = t / radix.base;
-      r[i + j] = static_cast<limb>(t % radix.base);
-    }
-    for (size_t k = i + b.size(); carry != 0; ++k) {
-      uint64_t t = r[k] + carry;
-      carry = t / radix.base;
-      r[k] = static_cast<limb>(t % radix.base);
-    }
-  }
-  return r;
-}
 
 TEST(limbs, packing_round_trips_digits_and_zeros) {
   const unsigned char digits[] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1};  // leading zeros skipped
@@ -81,7 +64,7 @@ TEST(limbs_multiply, every_algorithm_gives_the_schoolbook_product) {
     limb_radix radix = make_radix(base);
     size_t na = 1 + rng() % 120, nb = iter % 3 == 0 ? na : 1 + rng() % 120;
     limb_vector a = random_limbs(&rng, na, base), b = random_limbs(&rng, nb, base);
-    limb_vector want = reference_product(a, b, radix), got(na + nb);
+    limb_vector want = reference_product(a, b, radix.base), got(na + nb);
     SCOPED_TRACE("base " + std::to_string(base) + " sizes " + std::to_string(na) + "x" + std::to_string(nb));
     limbs_multiply_ntt(a.data(), na, b.data(), nb, got.data(), radix);
     EXPECT_EQ(got, want) << "transform";
@@ -91,7 +74,7 @@ TEST(limbs_multiply, every_algorithm_gives_the_schoolbook_product) {
     EXPECT_EQ(got, want) << "dispatched, karatsuba " << thresholds.karatsuba << " ntt " << thresholds.ntt;
     limbs_multiply_schoolbook(a.data(), na, b.data(), nb, got.data(), radix);
     EXPECT_EQ(got, want) << "schoolbook";
-    limb_vector square_want = reference_product(a, a, radix), square_got(2 * na);
+    limb_vector square_want = reference_product(a, a, radix.base), square_got(2 * na);
     limbs_multiply(a.data(), na, a.data(), na, square_got.data(), radix);  // one shared transform
     EXPECT_EQ(square_got, square_want) << "square";
   }

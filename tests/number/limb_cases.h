@@ -44,4 +44,23 @@ inline uint64_t seed_for(const char *test) {
   return s;
 }
 
+// The plain row-by-row product, the reference for every algorithm.
+inline limb_vector reference_product(const limb_vector &a, const limb_vector &b, uint32_t base) {
+  limb_vector r(a.size() + b.size(), 0);
+  for (size_t i = 0; i < a.size(); ++i) {
+    uint64_t carry = 0;
+    for (size_t j = 0; j < b.size(); ++j) {
+      uint64_t t = uint64_t{a[i]} * b[j] + r[i + j] + carry;
+      carry = t / base;
+      r[i + j] = static_cast<limb>(t % base);
+    }
+    for (size_t k = i + b.size(); carry != 0; ++k) {
+      uint64_t t = r[k] + carry;
+      carry = t / base;
+      r[k] = static_cast<limb>(t % base);
+    }
+  }
+  return r;
+}
+
 }  // namespace number::limb_cases

@@ -1,6 +1,6 @@
 // Runs num_ operations read from standard input, one a line, and prints each
-// result on a line of its own, for the differential test against Python's
-// decimal module. Lines: "add a b", "sub a b", "mul a b scale", "div a b
+// result on a line of its own, for the differential test against an exact
+// model in Python's integers (number_oracle.py). Lines: "add a b", "sub a b", "mul a b scale", "div a b
 // scale", "mod a b scale", "pow a b scale", "sqrt a scale", "out a base".
 // Results print as text:scale (num_out in base 10), "refused" for a status
 // failure, and the bare text for "out".

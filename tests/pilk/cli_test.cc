@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/lost_output.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -425,9 +426,9 @@ TEST(pilk_macros, recursion_a_million_levels_deep) {
 // Runs pilk with its address space limited to kilobytes (sanitizers need far
 // more, so these tests run only in plain builds).
 test_support::program_result run_limited(std::string_view input, int kilobytes) {
-  return test_support::run_program(
-      "/bin/sh", {"-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\"", PILK_PATH},
-      input);
+  std::string limit = "ulimit -v ";
+  limit += std::to_string(kilobytes);  // not "..." + to_string(): a false -Wrestrict on i386
+  return test_support::run_program("/bin/sh", {"-c", limit + " && exec \"$0\"", PILK_PATH}, input);
 }
 
 // Without frame reuse these loops would need hundreds of megabytes of frames.
@@ -455,5 +456,22 @@ TEST(pilk_macros, running_out_of_memory_ends_with_the_message) {
   EXPECT_EQ(r.status, 1);
 }
 #endif
+
+// Every way out flushes standard output; output that could not be written
+// makes the run fail with a message, and no output at all is no failure.
+TEST(pilk_command_line, lost_output_fails_on_every_way_out) {
+  constexpr std::string_view lost = "pilk: cannot write standard output\n";
+  const test_support::lost_output_case cases[] = {
+      {{}, "1p", lost, 1},  // the end of input, with the output still buffered
+      {{}, "1p q 2p", lost, 1},
+      {{}, "[1p q]x 2p", lost, 1},  // q inside a string
+      {{}, "2 100000^p", lost, 1},  // the buffer fills while printing
+      {{}, "1 2+ q", "", 0},
+      {{}, "1 2+", "", 0},
+      {{"--version"}, "", lost, 1},
+      {{"--help"}, "", lost, 1},
+  };
+  test_support::expect_lost_output_runs(PILK_PATH, cases);
+}
 
 }  // namespace

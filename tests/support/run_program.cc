@@ -167,4 +167,11 @@ int finish_program(live_program *program, std::string *rest, int timeout_seconds
   return status_of(status);
 }
 
+program_result run_program_on_full_output(const std::string &path, const std::vector<std::string> &args,
+                                          std::string_view input) {
+  std::vector<std::string> shell_args = {"-c", "exec \"$0\" \"$@\" > /dev/full", path};
+  shell_args.insert(shell_args.end(), args.begin(), args.end());
+  return run_program("/bin/sh", shell_args, input);
+}
+
 }  // namespace test_support

@@ -62,4 +62,9 @@ struct cli_case {
   int status;
 };
 
+// run_program with standard output on /dev/full, where every write fails:
+// out stays empty, err and status are the program's.
+program_result run_program_on_full_output(const std::string &path, const std::vector<std::string> &args,
+                                          std::string_view input);
+
 }  // namespace test_support

@@ -52,8 +52,20 @@ void vorn_out_char(int c) {
   // Output that can no longer be written (a reader that went away) ends
   // vorn at the next line end or break, so that a program printing forever
   // stops with its reader.
-  if (std::ferror(stdout)) std::exit(1);
+  stop_if_output_failed();
   std::putchar(c);
+}
+
+void stop_if_output_failed() {
+  if (!std::ferror(stdout)) return;
+  std::fputs("Fatal error: cannot write standard output.\n", stderr);
+  std::exit(1);
+}
+
+void exit_flushed() {
+  std::fflush(stdout);
+  stop_if_output_failed();
+  std::exit(0);
 }
 
 const char *unfinished_line() {

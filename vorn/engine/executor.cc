@@ -611,7 +611,7 @@ void execute_instruction(unsigned char letter) {
     case CODE_STRING: return write_string(false);
     case CODE_ESCAPED_STRING: return write_string(true);
     case CODE_BUILTIN: return execute_builtin(next_code_byte());
-    case CODE_HALT: std::exit(0);
+    case CODE_HALT: console::exit_flushed();
     default: return report_bad_instruction(letter);
   }
 }

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "vorn/console/output.h"
 #include "vorn/console/report.h"
 #include "vorn/engine/storage.h"
 #include "vorn/front/codegen.h"
@@ -627,7 +628,7 @@ statement:
   | Return { front::generate("0R"); }
   | Return '(' return_expression ')' { front::generate("R"); }
   | '{' statement_list '}'
-  | Quit { std::exit(0); }
+  | Quit { vorn::console::exit_flushed(); }
   | Warranty { front::warranty(""); }
   | Limits { front::print_limits(); }
   | for_statement

@@ -6,6 +6,7 @@
 
 #include "number/number.h"
 #include "vorn/console/input.h"
+#include "vorn/console/output.h"
 #include "vorn/console/report.h"
 #include "vorn/engine/executor.h"
 #include "vorn/engine/loader.h"
@@ -33,6 +34,5 @@ int main(int argc, char **argv) {
   front::open_first_input();
   front::parse_program(front::next_token);
   if (console::mode.emit_code_only) std::putchar('\n');
-  // Output still buffered may fail to arrive too: then the run failed.
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  console::exit_flushed();  // output still buffered may fail to arrive too
 }

@@ -59,6 +59,8 @@ void vorn_out_char(int c) {
   if (interrupt_char != '\0' && c == interrupt_char) std::raise(SIGINT);
 }
 
+void exit_flushed() { std::exit(0); }  // the double writes nothing to standard output
+
 void yyerror(const char *format, ...) {
   char line[4096];
   va_list args;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tests/support/scratch_file.h"
 #include "tests/vorn/engine/engine_double.h"
@@ -82,30 +83,67 @@ TEST(execute_code, each_instruction) {
 
 // Sequences the loop runs as one: a comparison and the branch after it, a
 // store and its pop, a load, step and pop of one variable, and an operation
-// on two loads. Each must do exactly what its instructions do one by one.
+// on two loads. Each must do exactly what its instructions do one by one: a
+// "|" marks where a sequence's instructions meet. Each case runs without the
+// marks, giving the output shown, and with "0p" (a zero pushed and popped,
+// which nothing sees) at each mark, which keeps the instructions apart; the
+// two runs must print and report the same, but for the reports' addresses,
+// which the inserted pairs move.
 constexpr code_case sequence_cases[] = {
-    {"K2:K3:<B1:K9:WN1:K2:W@r", "2\n", ""},
-    {"K3:K2:<B1:K9:WN1:K2:W@r", "9\n2\n", ""},
-    {"K2:K3:<Z1:K9:WN1:K2:W@r", "9\n2\n", ""},
-    {"K3:K2:<Z1:K9:WN1:K2:W@r", "2\n", ""},
-    {"K7:K1:K1:=B1:N1:W@r", "7\n", ""},  // the number below stays
-    {"1<B1:@r", "", "Runtime error (func=(main), adr=2): Stack error.\n"},
-    {"K1:K1:=B7:@r", "", "Runtime error (func=(main), adr=10): Jump to undefined label 7.\n"},
-    {"K5:K6:s4:pWl4:W@r", "5\n6\n", ""},
-    {"K5:s4:pl4:s4:pl4:W@r", "5\n", ""},
-    {"K5:s4:pl4:i4:pl4:Wl4:d4:pl4:d4:pl4:W@r", "6\n4\n", ""},
-    {"K5:s4:pK9:l4:i5:pWl5:W@r", "9\n1\n", ""},  // a step of another variable
-    {"K5:s200:pK9:l200:i456:pWl200:Wl456:W@r", "9\n5\n1\n", ""},
-    {"l6:i6:pl6:W@r", "1\n", ""},
-    {"l2:i2:pl2:W@r", "1\n", ""},
-    {"K2147483647:s2:pl2:i2:p@r", "", "Runtime warning (func=(main), adr=19): Scale too big in ++\n"},
-    {"K9:K5:s4:pK3:s5:pl4:l5:+Wpl4:l5:-Wpl4:l5:*WpW@r", "8\n2\n15\n9\n", ""},
-    {"K2:s2:pK1.25:s4:pK1.5:s5:pl4:l5:*Wl4:l2:+W@r", "1.87\n3.25\n", ""},
-    {"K5:s200:pK7:s456:pl200:l456:-Wl456:l6:+W@r", "-2\n7\n", ""},
+    {"K2:K3:<|B1:K9:WN1:K2:W@r", "2\n", ""},
+    {"K3:K2:<|B1:K9:WN1:K2:W@r", "9\n2\n", ""},
+    {"K2:K3:<|Z1:K9:WN1:K2:W@r", "9\n2\n", ""},
+    {"K3:K2:<|Z1:K9:WN1:K2:W@r", "2\n", ""},
+    {"K7:K1:K1:=|B1:N1:W@r", "7\n", ""},  // the number below stays
+    {"1<|B1:@r", "", "Runtime error (func=(main), adr=2): Stack error.\n"},
+    {"K1:K1:=|B7:@r", "", "Runtime error (func=(main), adr=10): Jump to undefined label 7.\n"},
+    {"K5:K6:s4:|pWl4:W@r", "5\n6\n", ""},
+    {"K5:s4:|pl4:s4:|pl4:W@r", "5\n", ""},
+    {"K5:s4:|pl4:|i4:pl4:Wl4:|d4:pl4:|d4:pl4:W@r", "6\n4\n", ""},
+    {"K5:s4:|pK9:l4:|i5:pWl5:W@r", "9\n1\n", ""},  // a step of another variable
+    {"K5:s200:|pK9:l200:|i456:pWl200:Wl456:W@r", "9\n5\n1\n", ""},
+    {"l6:|i6:pl6:W@r", "1\n", ""},
+    {"l2:|i2:pl2:W@r", "1\n", ""},
+    {"K2147483647:s2:|pl2:|i2:p@r", "", "Runtime warning (func=(main), adr=19): Scale too big in ++\n"},
+    {"K9:K5:s4:|pK3:s5:|pl4:|l5:+Wpl4:|l5:-Wpl4:|l5:*WpW@r", "8\n2\n15\n9\n", ""},
+    {"K2:s2:|pK1.25:s4:|pK1.5:s5:|pl4:|l5:*Wl4:|l2:+W@r", "1.87\n3.25\n", ""},
+    {"K5:s200:|pK7:s456:|pl200:|l456:-Wl456:|l6:+W@r", "-2\n7\n", ""},
 };
 
+// text with each "|" replaced by between.
+std::string at_marks(std::string_view text, std::string_view between) {
+  std::string result;
+  for (char c : text) {
+    if (c == '|') {
+      result += between;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+// reports with the digits after each "adr=" dropped.
+std::string without_addresses(std::string_view reports) {
+  std::string result;
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    result += reports[i];
+    if (!result.ends_with("adr=")) continue;
+    while (i + 1 < reports.size() && reports[i + 1] >= '0' && reports[i + 1] <= '9') ++i;
+  }
+  return result;
+}
+
 TEST(execute_code, sequences_act_as_their_instructions) {
-  check_cases(std::begin(sequence_cases), std::end(sequence_cases));
+  for (const code_case &c : sequence_cases) {
+    SCOPED_TRACE(c.code);
+    engine_test::run_result as_one = run_text(at_marks(c.code, ""));
+    EXPECT_EQ(as_one.out, c.out);
+    EXPECT_EQ(as_one.err, c.err);
+    engine_test::run_result apart = run_text(at_marks(c.code, "0p"));
+    EXPECT_EQ(apart.out, as_one.out);
+    EXPECT_EQ(without_addresses(apart.err), without_addresses(as_one.err));
+  }
 }
 
 constexpr code_case constant_cases[] = {

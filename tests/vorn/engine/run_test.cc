@@ -172,6 +172,7 @@ TEST(vorn_run, failed_redefinition_leaves_the_function_undefined) {
   EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
   EXPECT_EQ(r.err.find("Function too big."), r.err.rfind("Function too big."));  // once
   EXPECT_NE(r.err.find("Function too big.\n"), std::string::npos);
+  EXPECT_EQ(r.status, 0);
 }
 
 }  // namespace

@@ -138,15 +138,19 @@ TEST(driver, options) {
   r = run_vorn({"-x", "-c"}, "1\n");  // reported and ignored; -c still counts
   EXPECT_EQ(r.err, std::string(VORN_PATH) + ": illegal option -- x\n");
   EXPECT_EQ(r.out, "@i1W@r\n@i\n");
+  EXPECT_EQ(r.status, 0);
   r = run_vorn({"-vlc"}, "e(0)\n");  // -v goes on with the options: -l binds e
   EXPECT_EQ(r.out, banner + "@i0C1,0:W@r\n@i\n");
+  EXPECT_EQ(r.status, 0);
   r = run_vorn({"-l"}, "scale\n");  // the library's first item sets scale
   EXPECT_EQ(r.out, "20\n");
+  EXPECT_EQ(r.status, 0);
   r = run_vorn({"-ic"}, "1\n");
   EXPECT_EQ(r.out, "@i" + banner +  // the banner comes when the parser starts
                        "vorn is free software and comes with no warranty.\n"
                        "Type warranty for the details, quit to leave.\n"
                        "1W@r\n@i\n");
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(driver, inputs_in_order_then_standard_input) {

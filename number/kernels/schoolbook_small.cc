@@ -1,0 +1,49 @@
+// Products of a few decimal limbs by columns in plain 64-bit arithmetic:
+// sixteen products below 10^18 and a carry fit one column, so each column
+// is summed once and split once, with nothing to set up; operands of up to
+// eight limbs have unrolled kernels of their own.
+
+#include <algorithm>
+
+#include "number/kernels/fixed_sizes.h"
+#include "number/kernels/limbs.h"
+
+namespace number {
+
+namespace {
+
+constexpr uint64_t base = decimal_limb_base;
+
+[[gnu::always_inline]] inline void columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r) {
+  uint64_t carry = 0;  // below 2^34
+  for (size_t k = 0; k + 1 < na + nb; ++k) {
+    size_t lo = k >= nb ? k - nb + 1 : 0, hi = std::min(k, na - 1);
+    uint64_t s = carry;
+    for (size_t i = lo; i <= hi; ++i) s += uint64_t{a[i]} * b[k - i];
+    carry = s / base;
+    r[k] = static_cast<limb>(s - carry * base);
+  }
+  r[na + nb - 1] = static_cast<limb>(carry);
+}
+
+template <size_t na, size_t nb>
+struct fixed {
+  static void run(const limb *a, const limb *b, limb *r) { columns(a, na, b, nb, r); }
+};
+constexpr size_t fixed_limbs = 8;
+using fixed_kernel = void (*)(const limb *, const limb *, limb *);
+constexpr auto &fixed_kernels = fixed_size_table<fixed_kernel, fixed_limbs, fixed>::table;
+
+}  // namespace
+
+void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r) {
+  kernel_reached(KERNEL_MULTIPLY_COLUMNS);
+  if (na < nb) {
+    std::swap(a, b);
+    std::swap(na, nb);
+  }
+  if (na <= fixed_limbs && nb >= 1) fixed_kernels[na - 1][nb - 1](a, b, r);
+  else columns(a, na, b, nb, r);
+}
+
+}  // namespace number
