@@ -91,7 +91,7 @@ inline int64_t join(int64_t x2, int64_t x1) {
   return static_cast<int64_t>(static_cast<uint64_t>(x2) * base + static_cast<uint64_t>(x1));
 }
 
-// The plain rows of the division; a vector build brings its own.
+// The passes over the rows in plain C++; a vector build brings its own.
 struct portable_rows {
   static void submul(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
     lazy::submul(w, v, n, q1, q2);
