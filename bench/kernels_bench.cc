@@ -162,6 +162,17 @@ void quotient(benchmark::State &state, void (*divide)(const limb *, size_t, cons
 void bm_divide(benchmark::State &state) { quotient(state, limbs_divide); }
 void bm_divide_long(benchmark::State &state) { quotient(state, limbs_divide_long); }
 void bm_divide_newton(benchmark::State &state) { quotient(state, limbs_divide_newton); }
+// Long division on 18-digit words from range(1) divisor limbs on (so on
+// words, or on limbs when above the size), the limbs' vector kernels used
+// when range(2) is 1.
+void bm_divide_long_words(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.divide_words = thresholds.divide_words_vector = state.range(1);
+  vector_kernels = state.range(2) != 0;
+  quotient(state, limbs_divide_long);
+  thresholds = saved;
+  vector_kernels = true;
+}
 // Newton division with the reciprocal's recursion stopping at range(1)
 // limbs.
 void bm_divide_newton_threshold(benchmark::State &state) {
@@ -293,6 +304,7 @@ BENCHMARK(bm_square)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::k
 BENCHMARK(bm_ntt)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_long)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_long_words)->ArgsProduct({{50, 100, 200, 400, 1000, 2000, 8000, 16000, 32000}, {9, 1u << 30}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_newton)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_newton_threshold)->ArgsProduct({{30000, 100000, 1000000}, {1000, 2000, 4000, 8000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_recursive)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);

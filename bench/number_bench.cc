@@ -48,6 +48,10 @@ void bm_num_divide(benchmark::State &state) {  // 2n digits by n digits
   arbnum a = random_number(2 * state.range(0), 3), b = random_number(state.range(0), 4), r;
   for (auto _ : state) (void)num_divide(a, b, &r, 0);
 }
+void bm_num_divide_unbalanced(benchmark::State &state) {  // n digits by n/4 digits
+  arbnum a = random_number(state.range(0), 6), b = random_number(state.range(0) / 4, 7), r;
+  for (auto _ : state) (void)num_divide(a, b, &r, 0);
+}
 void bm_divide_plain(benchmark::State &state) {
   digit_number a = to_digit_number(random_number(2 * state.range(0), 3));
   digit_number b = to_digit_number(random_number(state.range(0), 4)), q;
@@ -88,13 +92,19 @@ void bm_mpz_tdiv_q(benchmark::State &state) {  // 2n digits by n digits
   mpz_number a(2 * state.range(0), 3), b(state.range(0), 4), r(1, 0);
   for (auto _ : state) mpz_tdiv_q(r.v, a.v, b.v);
 }
+void bm_mpz_tdiv_q_unbalanced(benchmark::State &state) {  // n digits by n/4 digits
+  mpz_number a(state.range(0), 6), b(state.range(0) / 4, 7), r(1, 0);
+  for (auto _ : state) mpz_tdiv_q(r.v, a.v, b.v);
+}
 BENCHMARK(bm_mpz_mul)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_mpz_tdiv_q)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_mpz_tdiv_q_unbalanced)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 #endif
 
 BENCHMARK(bm_num_multiply)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_multiply_plain)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_num_divide)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_num_divide_unbalanced)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_plain)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_num_sqrt)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_num_out_base16)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,6 @@
 #pragma once
 // Standard input, a byte at a time, for both programs: through the line
-// editor (libedit) when standard input and standard output are both
+// editor of line_editor/ when standard input and standard output are both
 // terminals, otherwise straight from the stream. The editor writes no
 // prompt, keeps its history in memory only and reads no configuration file.
 

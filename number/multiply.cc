@@ -5,6 +5,7 @@
 
 #include "number/internal.h"
 #include "number/kernels/limbs.h"
+#include "number/kernels/words.h"
 #include "number/number.h"
 
 namespace number {
@@ -86,6 +87,33 @@ bool divide_small(const arbnum &a, const arbnum &b, arbnum *result, int32_t scal
   return true;
 }
 
+// floor(|a| 10^shift / v) for a dividend of at most four limbs, shifted,
+// below 10^36, and a divisor of at most two: one 128-bit division, with no
+// work vectors and no limb kernel. False when the operands are larger (or
+// the machine has no 128-bit integers).
+bool divide_wide(const arbnum &a, const limb *v, size_t n, int64_t shift, arbnum *result, int32_t scale) {
+#if defined(NUMBER_WIDE_WORDS)
+  size_t na = significant_limbs(a);
+  if (n > 2 || na > 4 || int64_t(na) * num_limb_digits + shift > 36) return false;
+  wide_word u = 0;
+  for (size_t i = na; i-- > 0;) u = u * num_limb_base + a.limbs()[i];
+  for (int64_t k = shift; k > 0; k -= 9) u *= power_of_ten[k < 9 ? k : 9];
+  for (int64_t k = -shift; k > 0 && u != 0; k -= 9) u /= power_of_ten[k < 9 ? k : 9];
+  word d = n == 2 ? word{v[1]} * num_limb_base + v[0] : v[0];
+  wide_word q = u / d;
+  limb ql[4];
+  for (limb &x : ql) {
+    x = static_cast<limb>(q % num_limb_base);
+    q /= num_limb_base;
+  }
+  *result = record_from_scaled(ql, 4, scale);
+  return true;
+#else
+  (void)a, (void)v, (void)n, (void)shift, (void)result, (void)scale;
+  return false;
+#endif
+}
+
 // Work vectors of num_multiply and num_divide, kept between calls so that a
 // loop of operations does not go to the allocator for them (the library
 // runs in one thread, and neither operation calls the other).
@@ -113,6 +141,21 @@ void shift_dividend(const arbnum &a, int64_t shift, limb_vector *u) {
   (*u)[whole + na] = limbs_mul_small(u->data() + whole, na, power_of_ten[shift % num_limb_digits], 0,
                                      u->data() + whole, decimal_radix);
   limbs_trim(u);
+}
+
+// The same quotient on the limb kernels, in the work vectors.
+arbnum divide_limbs(const arbnum &a, const limb *v, size_t n, int64_t shift, int32_t scale) {
+  limb_vector &u = dividend_work, &q = quotient_work;
+  shift_dividend(a, shift, &u);
+  q.clear();
+  if (limbs_compare(u.data(), u.size(), v, n) >= 0) {
+    q.resize(u.size() - n + 1);
+    limbs_divide(u.data(), u.size(), v, n, q.data(), nullptr);
+  }
+  arbnum quotient = record_from_scaled(q.data(), q.size(), scale);
+  trim_work(&u);
+  trim_work(&q);
+  return quotient;
 }
 }  // namespace
 
@@ -165,16 +208,8 @@ int num_divide(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) 
   size_t n = nb - low;
   int64_t shift = int64_t{scale} + num_limb_digits * (int64_t{num_fraction_limbs(b->scale)} - int64_t(low) -
                                                        num_fraction_limbs(a->scale));
-  limb_vector &u = dividend_work, &q = quotient_work;
-  shift_dividend(a, shift, &u);
-  q.clear();
-  if (limbs_compare(u.data(), u.size(), v, n) >= 0) {
-    q.resize(u.size() - n + 1);
-    limbs_divide(u.data(), u.size(), v, n, q.data(), nullptr);
-  }
-  arbnum quotient = record_from_scaled(q.data(), q.size(), scale);
-  trim_work(&u);
-  trim_work(&q);
+  arbnum quotient;
+  if (!divide_wide(a, v, n, shift, &quotient, scale)) quotient = divide_limbs(a, v, n, shift, scale);
   if (a->sign != b->sign && !num_is_zero(quotient)) quotient->sign = sign_minus;
   *result = std::move(quotient);
   return 0;

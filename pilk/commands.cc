@@ -16,6 +16,7 @@
 
 #include "line_editor/line_editor.h"
 #include "pilk/arrays.h"
+#include "pilk/line_text.h"
 #include "pilk/numeric.h"
 #include "pilk/values.h"
 
@@ -116,6 +117,7 @@ std::size_t run_shell_command(std::string_view text) {
   std::string line(text.substr(0, end));
   std::fflush(stdout);
   [[maybe_unused]] int status = std::system(line.c_str());  // not used, by design
+  line_text_end();  // the shell's output is not known
   return end == std::string_view::npos ? text.size() : end + 1;
 }
 

@@ -8,6 +8,7 @@
 #include "line_editor/line_editor.h"
 #include "number/number.h"
 #include "pilk/commands.h"
+#include "pilk/line_text.h"
 #include "pilk/numeric.h"
 #include "pilk/values.h"
 
@@ -46,8 +47,12 @@ int main(int argc, char **argv) {
   // Containers run out of memory the way every other allocation does.
   std::set_new_handler(number::out_of_memory);
   pilk::pilk_math_init();
-  // At a terminal lines are edited; Tab is white space, inserted as typed.
-  line_editor::input_setup({.program_name = pilk::program_name, .complete = nullptr});
+  // At a terminal lines are edited after what pilk has printed on the line;
+  // Tab is white space, inserted as typed.
+  pilk::line_text_flag = line_editor::input_setup({.program_name = pilk::program_name,
+                                                   .complete = nullptr,
+                                                   .written = pilk::line_text,
+                                                   .line_ended = pilk::line_text_end});
   pilk::execute_stream();
   pilk::exit_flushed();  // the output still buffered may fail to arrive, too
 }

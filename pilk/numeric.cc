@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "pilk/line_text.h"
+
 using namespace number;
 
 namespace pilk {
@@ -287,12 +289,14 @@ void pilk_out_char(int c) {
   } else if (out_column == line_width) {
     putc_unlocked('\\', stdout);
     putc_unlocked('\n', stdout);
+    line_text_end();
     out_column = 1;
     stop_if_output_failed();
   } else {
     ++out_column;
   }
   putc_unlocked(c, stdout);
+  line_text_add_char(static_cast<char>(c));
 }
 
 void set_input_base(const value &v) {

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "pilk/line_text.h"
 #include "pilk/values.h"
 
 namespace pilk {
@@ -81,7 +82,11 @@ void string_print(const string_ref &s, bool newline) {
   std::size_t shown = text.find('\0');
   if (shown == std::string_view::npos) shown = text.size();
   std::fwrite(text.data(), 1, shown, stdout);
-  if (newline) std::putchar('\n');
+  line_text_add(text.substr(0, shown));
+  if (newline) {
+    std::putchar('\n');
+    line_text_end();
+  }
   stop_if_output_failed();
 }
 

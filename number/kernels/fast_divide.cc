@@ -11,6 +11,7 @@
 #include "number/kernels/lazy_divide.h"
 #include "number/kernels/limbs.h"
 #include "number/kernels/vector.h"
+#include "number/kernels/words.h"
 
 namespace number {
 
@@ -34,6 +35,7 @@ limb normalizer(const limb *v, size_t n) { return static_cast<limb>(base / (v[n 
 // The long division with deferred carries is in lazy_divide.h, shared with
 // its vector build.
 void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+  kernel_reached(KERNEL_DIVIDE_LONG);
   if constexpr (avx2::built) {
     if (kernels_use_avx2()) return avx2::lazy_divide(u, m, v, n, q, rem);
   }
@@ -57,6 +59,7 @@ limb_vector reciprocal_by_division(const limb *a, size_t n) {
 // correct limbs and costs two products of the current size.
 limb_vector reciprocal(const limb *a, size_t n) {
   if (n < std::max<size_t>(thresholds.reciprocal, 3)) return reciprocal_by_division(a, n);
+  kernel_reached(n >= std::max<size_t>(thresholds.ntt, 8) ? KERNEL_RECIPROCAL_CYCLIC : KERNEL_RECIPROCAL_NEWTON);
   size_t l = (n - 1) / 2, h = n - l;
   limb_vector xh = reciprocal(a + l, h);  // h + 1 limbs
   // t := base^(n+h) - a xh, positive once xh is small enough.
@@ -144,6 +147,7 @@ limb_vector fold_cyclic(const limb *x, size_t n, size_t L) {
 // L above v's length, a cyclic product of half the length of the full one.
 void correct_quotient_cyclic(const limb *u, size_t m, const limb *v, size_t n, limb_vector *q,
                              limb_vector *rem) {
+  kernel_reached(KERNEL_CORRECT_CYCLIC);
   size_t L = 8;
   while (L < n + 2) L <<= 1;
   limb_vector d = fold_cyclic(u, m, L), p(L, 0);
@@ -258,10 +262,17 @@ void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q
     if (rem) rem[0] = r;
     return;
   }
+#if defined(NUMBER_WIDE_WORDS)
+  // The vector kernel on limbs keeps up with the scalar one on words up to
+  // long divisors.
+  size_t from = kernels_use_avx2() ? thresholds.divide_words_vector : thresholds.divide_words;
+  if (n >= std::max<size_t>(from, 9)) return words_divide_long(u, m, v, n, q, rem);
+#endif
   lazy_divide(u, m, v, n, q, rem);
 }
 
 void limbs_divide_newton(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+  kernel_reached(KERNEL_DIVIDE_NEWTON);
   size_t k = m - n + 1;  // quotient limbs
   // Work on operands whose divisor has about as many limbs as the quotient:
   // a longer divisor is cut (the estimate is corrected anyway), a shorter
@@ -290,6 +301,7 @@ void limbs_divide_recursive(const limb *u, size_t m, const limb *v, size_t n, li
     limbs_divide_long(u, m, v, n, q, rem);
     return;
   }
+  kernel_reached(KERNEL_DIVIDE_RECURSIVE);
   // Normalize, and pad the divisor with zero limbs below to j 2^e limbs with
   // j below the threshold, so that every level halves evenly.
   size_t threshold = std::max<size_t>(thresholds.divide_recursive, 4), j = n, e = 0;

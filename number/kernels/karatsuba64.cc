@@ -85,11 +85,13 @@ void karatsuba_square(const word *a, size_t n, word *r, word *scratch) {
 }  // namespace
 
 void words_multiply_karatsuba(const word *a, const word *b, size_t n, word *r) {
+  kernel_reached(KERNEL_WORDS_KARATSUBA);
   std::vector<word> scratch(scratch_words(n));
   karatsuba(a, b, n, r, scratch.data());
 }
 
 void words_square_karatsuba(const word *a, size_t n, word *r) {
+  kernel_reached(KERNEL_WORDS_SQUARE_KARATSUBA);
   std::vector<word> scratch(scratch_words(n));
   karatsuba_square(a, n, r, scratch.data());
 }

@@ -24,9 +24,10 @@ constexpr uint64_t base = decimal_limb_base;
 constexpr size_t steps_per_normalization = 8;  // 8 (base + 1)(base - 1) + 1.5 10^10 < 2^63
 
 // w[0, n] -= q1 v[0, n) + q2 v[-1, n - 1) for v with zeros at v[-1] and
-// v[n] (the second row one limb up).
+// v[n] (the second row one limb up). Quotient limbs lie within base + 4 of
+// [0, base), so every factor fits 32 bits.
 inline void submul(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
-  for (size_t i = 0; i <= n; ++i) w[i] -= q1 * v[i] + q2 * v[i - 1];
+  for (size_t i = 0; i <= n; ++i) w[i] -= mul_narrow(q1, v[i]) + mul_narrow(q2, v[i - 1]);
 }
 
 // w[lo, hi): each limb's multiples of the base (estimated from its high

@@ -26,7 +26,7 @@ bool kernels_use_avx2() {
 }
 
 #ifdef NUMBER_MIN_THRESHOLDS
-kernel_thresholds thresholds = minimum_thresholds;
+kernel_thresholds thresholds = window_thresholds;
 #else
 kernel_thresholds thresholds;
 #endif
@@ -294,11 +294,13 @@ void karatsuba_square(const limb *a, size_t n, limb *r, limb *scratch, const lim
 // products and no carry limb in the operands.
 void limbs_multiply_karatsuba(const limb *a, const limb *b, size_t n, limb *r,
                               const limb_radix &radix) {
+  kernel_reached(KERNEL_MULTIPLY_KARATSUBA);
   limb_vector scratch(karatsuba_scratch(n));
   karatsuba(a, b, n, r, scratch.data(), radix);
 }
 
 void limbs_square_karatsuba(const limb *a, size_t n, limb *r, const limb_radix &radix) {
+  kernel_reached(KERNEL_SQUARE_KARATSUBA);
   limb_vector scratch(karatsuba_scratch(n));
   karatsuba_square(a, n, r, scratch.data(), radix);
 }
@@ -311,6 +313,7 @@ constexpr size_t ntt_max_length = size_t{1} << 26;
 // r := a * b for na >= nb, by products of pieces of a with all of b.
 void multiply_by_pieces(const limb *a, size_t na, const limb *b, size_t nb, size_t piece,
                         limb *r, const limb_radix &radix) {
+  kernel_reached(KERNEL_MULTIPLY_PIECES);
   std::fill(r, r + na + nb, 0);
   limb_vector t(piece + nb);
   for (size_t off = 0; off < na; off += piece) {

@@ -5,6 +5,14 @@
 // operand size. Internal to number/ (and its tests); the byte-per-digit
 // records stay the public form, and every kernel gives exactly the digits of
 // the plain byte algorithms.
+//
+// Every algorithm picked by size has its threshold in kernel_thresholds, a
+// value in window_thresholds (the sanitizer build's start, which gives it
+// operand sizes of its own there) and an entry in kernel_counts.h, whose
+// kernel_reached call at its start lets the counting build show that the
+// whole test suite reaches it; a new kernel adds all three (and a new
+// threshold joins the list in tests/fuzz/number_fuzz.cc, which reads each
+// from its input).
 
 #include <bit>
 #include <cstddef>
@@ -12,6 +20,7 @@
 #include <cstring>
 #include <vector>
 
+#include "number/kernels/kernel_counts.h"
 #include "number/kernels/wide.h"
 
 namespace number {
@@ -57,7 +66,7 @@ inline uint32_t scaled_reciprocal(limb m, const limb_radix &radix) {
 
 // Operand sizes, in limbs, at which each faster algorithm takes over. The
 // defaults come from bench/; tests lower them to drive every path on small
-// operands (the minimum-threshold build starts with all of them at minimum).
+// operands (the sanitizer build starts at window_thresholds).
 struct kernel_thresholds {
   size_t karatsuba = 100;        // below: schoolbook product
   size_t ntt = 1700;             // from here on: number-theoretic transform
@@ -67,6 +76,8 @@ struct kernel_thresholds {
   size_t newton = 4000;          // from here on: division by a Newton reciprocal
   size_t reciprocal = 1500;      // below: the reciprocal's Newton iteration starts by a division
   size_t divide_recursive = 150; // from here on (quotient and divisor): recursive division
+  size_t divide_words = 48;      // from here on (divisor limbs): long division on 18-digit words,
+  size_t divide_words_vector = 1800;  // or this where the limbs' vector kernels run
   size_t radix_split = 16;       // from here on: divide-and-conquer conversion
   size_t kept_twiddles = size_t{1} << 18;  // transform lengths whose tables are kept between products
   size_t high_product = 40;      // from here on (both operands' limbs): truncated products skip the low part
@@ -88,9 +99,26 @@ extern bool vector_kernels;
 bool kernels_use_avx2();
 // The smallest values every algorithm is correct at.
 constexpr kernel_thresholds minimum_thresholds{
-    .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .radix_split = 2,
+    .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .divide_words = 9, .divide_words_vector = 9, .radix_split = 2,
     .kept_twiddles = 1, .high_product = 2, .short_product = 2, .toom3 = 5,
     .toom3_square = 5, .columns = 0, .word_karatsuba = 2, .word_karatsuba_square = 2};
+// Small values that leave every algorithm a window of sizes of its own, in
+// limbs: products by columns up to 2, by schoolbook at 1 and 2 (beside a
+// longer operand), Karatsuba at 3 and 4, Toom-3 at 5 to 11, the transform
+// from 12 (tables kept up to length 64); squares the same with the square
+// schoolbook at 2; on words, schoolbook at 1 word, Karatsuba from 2;
+// truncated products from 4 limbs, by the short product below the
+// transform; long division below 4 quotient or divisor limbs (on words
+// from 9 divisor limbs), recursive division at 4 to 7, Newton from 8 (its
+// reciprocal from 5, by cyclic products from 12); conversion split above 4
+// limbs. The build with
+// NUMBER_MIN_THRESHOLDS starts with them, so that the whole test suite goes
+// through every kernel.
+constexpr kernel_thresholds window_thresholds{
+    .karatsuba = 3, .ntt = 12, .square_schoolbook = 2, .karatsuba_square = 3, .ntt_square = 12, .newton = 8,
+    .reciprocal = 5, .divide_recursive = 4, .divide_words = 9, .divide_words_vector = 9, .radix_split = 4,
+    .kept_twiddles = 64, .high_product = 4, .short_product = 4, .toom3 = 5, .toom3_square = 5,
+    .columns = 3, .word_karatsuba = 2, .word_karatsuba_square = 2};
 
 // --- Packing between byte digits and decimal limbs ---------------------------
 

@@ -89,6 +89,7 @@ std::array<std::array<std::vector<uint32_t>, 2>, 3> twiddles;  // [prime][invers
 // The table for transforms of length n: the kept one, or *local made anew.
 const std::vector<uint32_t> &twiddles_for(int which, size_t n, bool inverse, std::vector<uint32_t> *local) {
   if (n > thresholds.kept_twiddles) {
+    kernel_reached(KERNEL_TWIDDLES_UNKEPT);
     local->clear();
     fill_twiddles(local, which, n, inverse);
     return *local;
@@ -319,12 +320,14 @@ void transform_product(const limb *a, size_t na, const limb *b, size_t nb, size_
 
 void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
                         const limb_radix &radix) {
+  kernel_reached(a == b && na == nb ? KERNEL_SQUARE_NTT : KERNEL_MULTIPLY_NTT);
   size_t n = 1;
   while (n < na + nb - 1) n <<= 1;
   transform_product(a, na, b, nb, n, na + nb - 1, na + nb, r, radix);
 }
 
 void limbs_multiply_cyclic(const limb *a, size_t na, const limb *b, size_t nb, size_t n, limb *r) {
+  kernel_reached(KERNEL_MULTIPLY_CYCLIC);
   std::vector<limb> t(n + 4);
   transform_product(a, na, b, nb, n, n, n + 4, t.data(), decimal_radix);
   // B^n = 1: the limbs above go round to the bottom.

@@ -67,6 +67,7 @@ limb_vector convert_short(const limb *src, size_t n, const limb_radix &from, con
 limb_vector convert_split(const limb *src, size_t n, const limb_radix &from, const limb_radix &to,
                           size_t chunk, std::vector<limb_vector> *powers) {
   if (n <= chunk) return convert_short(src, n, from, to);
+  kernel_reached(KERNEL_RADIX_SPLIT);
   size_t j = 0, h = chunk;
   while (2 * h < n) {
     h *= 2;

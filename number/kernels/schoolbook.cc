@@ -20,10 +20,12 @@ constexpr uint64_t dec = decimal_limb_base;
 // acc[t] += sum over r < 4 of x[t - r] y[r] for t in [0, L + 3), where x[i]
 // counts as zero for i < 0; x[L .. L + 6) must be zero.
 void rows4_scalar(const uint64_t *x, size_t L, const uint64_t *y, uint64_t *acc) {
-  acc[0] += x[0] * y[0];
-  acc[1] += x[1] * y[0] + x[0] * y[1];
-  acc[2] += x[2] * y[0] + x[1] * y[1] + x[0] * y[2];
-  for (size_t t = 3; t < L + 3; ++t) acc[t] += x[t] * y[0] + x[t - 1] * y[1] + x[t - 2] * y[2] + x[t - 3] * y[3];
+  acc[0] += mul_narrow(x[0], y[0]);
+  acc[1] += mul_narrow(x[1], y[0]) + mul_narrow(x[0], y[1]);
+  acc[2] += mul_narrow(x[2], y[0]) + mul_narrow(x[1], y[1]) + mul_narrow(x[0], y[2]);
+  for (size_t t = 3; t < L + 3; ++t) {
+    acc[t] += mul_narrow(x[t], y[0]) + mul_narrow(x[t - 1], y[1]) + mul_narrow(x[t - 2], y[2]) + mul_narrow(x[t - 3], y[3]);
+  }
 }
 
 // Moves each column's multiples of the base one column up, exactly, on
@@ -103,6 +105,7 @@ void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t n
     r[na] = limbs_mul_small(a, na, b[0], 0, r, radix);
     return;
   }
+  kernel_reached(KERNEL_MULTIPLY_SCHOOLBOOK);
   if constexpr (avx2::built) {
     if (kernels_use_avx2()) return avx2::schoolbook(a, na, b, nb, r, radix);
   }
@@ -124,6 +127,7 @@ void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t n
 }
 
 void limbs_square_schoolbook(const limb *a, size_t n, limb *r, const limb_radix &radix) {
+  kernel_reached(KERNEL_SQUARE_SCHOOLBOOK);
   if (n == 0) return;
   if constexpr (avx2::built) {
     if (kernels_use_avx2()) return avx2::square(a, n, r, radix);

@@ -118,6 +118,7 @@ void multiply_block(const word *a, size_t na, const word *b, size_t nb, word *r)
 }  // namespace
 
 void words_multiply_schoolbook(const word *a, size_t na, const word *b, size_t nb, word *r) {
+  kernel_reached(KERNEL_WORDS_SCHOOLBOOK);
   if (na < nb) {
     std::swap(a, b);
     std::swap(na, nb);
@@ -142,6 +143,7 @@ void words_multiply_schoolbook(const word *a, size_t na, const word *b, size_t n
 }
 
 void words_square_schoolbook(const word *a, size_t n, word *r) {
+  kernel_reached(KERNEL_WORDS_SQUARE_SCHOOLBOOK);
   if (n == 0) return;
   if (n > max_terms) words_multiply_schoolbook(a, n, a, n, r);
   else if (n <= narrow_terms) square_columns<false>(a, n, r);

@@ -37,6 +37,7 @@ constexpr auto &fixed_kernels = fixed_size_table<fixed_kernel, fixed_limbs, fixe
 }  // namespace
 
 void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r) {
+  kernel_reached(KERNEL_MULTIPLY_COLUMNS);
   if (na < nb) {
     std::swap(a, b);
     std::swap(na, nb);

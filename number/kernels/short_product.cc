@@ -35,6 +35,7 @@ void short_high(const limb *a, const limb *b, size_t n, limb *r, const limb_radi
     limbs_multiply(a, n, b, n, r, radix);
     return;
   }
+  kernel_reached(KERNEL_SHORT_PRODUCT);
   // The top block covers i, j >= m; the strips i < m (so j >= n - 1 - i >=
   // k) and j < m (so i >= k) hold the rest of the triangle, and with k >=
   // m they neither overlap each other nor the block.
@@ -58,6 +59,7 @@ void short_high(const limb *a, const limb *b, size_t n, limb *r, const limb_radi
 
 void limbs_multiply_high(const limb *a, size_t na, const limb *b, size_t nb, size_t drop, limb *r,
                          const limb_radix &radix) {
+  kernel_reached(KERNEL_MULTIPLY_HIGH);
   size_t m = std::min(na, nb), g = 2;
   for (uint64_t reach = 1; reach < m; reach *= radix.base) ++g;  // B^(g-2) >= m
   if (drop <= g) {

@@ -141,9 +141,13 @@ void toom3(const limb *a, const limb *b, size_t n, limb *r, const limb_radix &ra
 }  // namespace
 
 void limbs_multiply_toom3(const limb *a, const limb *b, size_t n, limb *r, const limb_radix &radix) {
+  kernel_reached(KERNEL_MULTIPLY_TOOM3);
   toom3(a, b, n, r, radix);
 }
 
-void limbs_square_toom3(const limb *a, size_t n, limb *r, const limb_radix &radix) { toom3(a, a, n, r, radix); }
+void limbs_square_toom3(const limb *a, size_t n, limb *r, const limb_radix &radix) {
+  kernel_reached(KERNEL_SQUARE_TOOM3);
+  toom3(a, a, n, r, radix);
+}
 
 }  // namespace number

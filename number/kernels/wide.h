@@ -30,6 +30,18 @@ inline uint64_t mul_high(uint64_t a, uint64_t b) {
 #endif
 }
 
+// a b for 64-bit values known to fit 32 bits (signed for the int64_t form):
+// a 32 x 32 -> 64 product, one instruction on a 32-bit machine where a full
+// 64-bit product takes three; 64-bit machines multiply the words as they are.
+inline uint64_t mul_narrow(uint64_t a, uint64_t b) {
+  if constexpr (sizeof(void *) < 8) return uint64_t{static_cast<uint32_t>(a)} * static_cast<uint32_t>(b);
+  return a * b;
+}
+inline int64_t mul_narrow(int64_t a, int64_t b) {
+  if constexpr (sizeof(void *) < 8) return int64_t{static_cast<int32_t>(a)} * static_cast<int32_t>(b);
+  return a * b;
+}
+
 // x / 10^9 for any 64-bit x: (x / 2^9) / 1953125 by a reciprocal scaled by
 // 2^75, exact since (x / 2^9) (m 1953125 - 2^75) < 2^74.
 inline uint64_t div_limb_base_halves(uint64_t x) { return mul_high_halves(x >> 9, 19342813113834067u) >> 11; }

@@ -129,6 +129,9 @@ void words_square_karatsuba(const word *a, size_t n, word *r);
 // product unpacked once.
 void limbs_multiply_words(const limb *a, size_t na, const limb *b, size_t nb, limb *r);
 
+// The contract of limbs_divide_long on words, for divisors of n >= 9 limbs.
+void words_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem);
+
 }  // namespace number
 
 #endif

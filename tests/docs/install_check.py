@@ -6,9 +6,12 @@ install_check.py deb BUILD_DIR [EMULATOR ...]      cpack builds the .deb, which 
 
 Either way the two programs must be in bin/ and compute (run through the
 emulator's command, if one is given), and both manual pages must be in
-share/man/man1/; the licence (as copyright), the README and every example
-program with its expected output, as in the source tree, in
-share/doc/calculators/, as the README's installation table says."""
+share/man/man1/, gzipped; the licence (as copyright), the changelog, the
+README and every example program with its expected output, as in the
+source tree, in share/doc/calculators/, as the README's installation table
+says. The package must depend on the C library; with --lintian=PATH
+before the mode, the package checker at PATH must find neither an error nor
+a warning in it."""
 
 import subprocess
 import sys
@@ -23,7 +26,8 @@ RUNS = [
     ("vorn", [], "x = 2 + 3; x\n", "5\n"),
     ("vorn", ["-l"], "scale = 30; e(1)\n", "2.718281828459045235360287471352\n"),
 ]
-FILES = ["share/man/man1/pilk.1", "share/man/man1/vorn.1", "share/doc/calculators/copyright"]
+FILES = ["share/man/man1/pilk.1.gz", "share/man/man1/vorn.1.gz", "share/doc/calculators/copyright",
+         "share/doc/calculators/changelog.gz"]
 SOURCE = Path(__file__).resolve().parents[2]
 DOCS = "share/doc/calculators"
 
@@ -65,28 +69,54 @@ def run_installed(root, emulator):
 def install_prefix(build_dir, work):
     prefix = work / "prefix"
     subprocess.run(["cmake", "--install", str(build_dir), "--prefix", str(prefix)],
-                   check=True, stdout=subprocess.DEVNULL)
+                   check=True, stdout=subprocess.DEVNULL, timeout=300)
     return prefix
 
 
-def install_deb(build_dir, work):
+def make_deb(build_dir, work):
     subprocess.run(["cpack", "-G", "DEB", "--config", str(build_dir / "CPackConfig.cmake"),
-                    "-B", str(work / "package")], check=True, stdout=subprocess.DEVNULL)
+                    "-B", str(work / "package")], check=True, stdout=subprocess.DEVNULL,
+                   timeout=300)
     packages = list((work / "package").glob("*.deb"))
     if len(packages) != 1:
         raise RuntimeError(f"cpack made {len(packages)} .deb files")
-    subprocess.run(["dpkg-deb", "-x", str(packages[0]), str(work / "root")], check=True)
-    return work / "root" / "usr"
+    return packages[0]
+
+
+def check_deb(package, lintian):
+    problems = []
+    depends = subprocess.run(["dpkg-deb", "-f", str(package), "Depends"], capture_output=True,
+                             text=True, check=True, timeout=60).stdout
+    if "libc6" not in (item.split()[0] for item in depends.split(",") if item.strip()):
+        problems.append(f"Depends: {depends.strip()!r} does not name the C library")
+    if lintian:
+        result = subprocess.run([lintian, str(package)], capture_output=True, text=True,
+                                timeout=300)
+        problems += [f"lintian: {line}" for line in result.stdout.splitlines()
+                     if line.startswith(("E:", "W:"))]
+        if result.returncode != 0 and not problems:
+            problems.append(f"lintian: status {result.returncode}\n{result.stderr}")
+    return problems
 
 
 def main(argv):
+    lintian = argv[1].removeprefix("--lintian=") if len(argv) > 1 and argv[1].startswith("--lintian=") else None
+    if lintian:
+        argv = argv[:1] + argv[2:]
     if len(argv) < 3 or argv[1] not in ("prefix", "deb"):
-        print(f"usage: {argv[0]} prefix|deb BUILD_DIR [EMULATOR ...]", file=sys.stderr)
+        print(f"usage: {argv[0]} [--lintian=PATH] prefix|deb BUILD_DIR [EMULATOR ...]", file=sys.stderr)
         return 2
     build_dir = Path(argv[2]).resolve()
     with tempfile.TemporaryDirectory() as work:
-        install = install_prefix if argv[1] == "prefix" else install_deb
-        problems = run_installed(install(build_dir, Path(work)), argv[3:])
+        work = Path(work)
+        if argv[1] == "prefix":
+            problems = run_installed(install_prefix(build_dir, work), argv[3:])
+        else:
+            package = make_deb(build_dir, work)
+            subprocess.run(["dpkg-deb", "-x", str(package), str(work / "root")], check=True,
+                           timeout=300)
+            problems = run_installed(work / "root" / "usr", argv[3:])
+            problems += check_deb(package, lintian)
     for problem in problems:
         print(problem, file=sys.stderr)
     print(f"{0 if problems else 1} passed, {1 if problems else 0} failed")

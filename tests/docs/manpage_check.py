@@ -23,7 +23,7 @@ def main(argv):
         print("groff is missing: apt-get install groff-base", file=sys.stderr)
         return 1
     result = subprocess.run(["groff", "-ww", "-z", "-man", str(page)],
-                            capture_output=True, text=True)
+                            capture_output=True, text=True, timeout=60)
     if result.returncode != 0 or result.stderr:
         problems.append(f"groff -ww: status {result.returncode}\n{result.stderr}")
     text = page.read_text()

@@ -1,9 +1,11 @@
 // Fuzz harness of the number library. The input bytes choose an operation
-// group, the kernel thresholds and whether the vector kernels run, a scale
-// and operands; each group checks identities that hold exactly (a - b + b =
-// a, q * b + r = a with the truncation bound, r^2 <= x < (r + ulp)^2, output
-// read back) and the num_ operations, whatever kernels they pick, against
-// the byte-per-digit reference, digit for digit. A failed check prints both sides and aborts,
+// group, the kernel thresholds (the defaults, the small window set, or each
+// one of its own) and whether the vector kernels run, a scale and operands;
+// each group checks identities that hold exactly (a - b + b = a, q * b + r
+// = a with the truncation bound, r^2 <= x < (r + ulp)^2, output read back)
+// and the num_ operations, whatever kernels they pick, against the
+// byte-per-digit reference, digit for digit. A failed check prints both
+// sides and aborts,
 // which the fuzzer reports as a crash.
 
 #include <cstdint>
@@ -41,11 +43,46 @@ struct byte_reader {
 int next_byte(byte_reader *in) { return in->pos < in->end ? *in->pos++ : 0; }
 
 // Mostly small counts, now and then up to about a thousand (enough for
-// every kernel when the thresholds are at their minimum).
+// every kernel at small thresholds), rarely up to about five thousand
+// (past Toom-3's default for products of two such parts).
 int32_t next_count(byte_reader *in, int32_t small_limit) {
   int b = next_byte(in);
-  if (b < 232) return b % (small_limit + 1);
-  return (b - 232) * 40 + next_byte(in);
+  if (b < 224) return b % (small_limit + 1);
+  if (b < 248) return (b - 224) * 40 + next_byte(in);
+  return 1000 + (b - 248) * 560 + next_byte(in) * 2;
+}
+
+// Every threshold, all read from the input.
+constexpr size_t kernel_thresholds::*threshold_fields[] = {
+    &kernel_thresholds::karatsuba,        &kernel_thresholds::ntt,
+    &kernel_thresholds::square_schoolbook, &kernel_thresholds::karatsuba_square,
+    &kernel_thresholds::ntt_square,       &kernel_thresholds::newton,
+    &kernel_thresholds::reciprocal,       &kernel_thresholds::divide_recursive,
+    &kernel_thresholds::divide_words,     &kernel_thresholds::divide_words_vector,
+    &kernel_thresholds::radix_split,      &kernel_thresholds::kept_twiddles,
+    &kernel_thresholds::high_product,     &kernel_thresholds::short_product,
+    &kernel_thresholds::toom3,            &kernel_thresholds::toom3_square,
+    &kernel_thresholds::columns,          &kernel_thresholds::word_karatsuba,
+    &kernel_thresholds::word_karatsuba_square};
+static_assert(sizeof(threshold_fields) / sizeof(threshold_fields[0]) * sizeof(size_t) == sizeof(kernel_thresholds),
+              "every threshold is read from the input");
+
+// The defaults, the smallest values, the window set, or each threshold from
+// a byte of its own: its smallest value plus a little, a value up to three
+// times its default, or the default.
+kernel_thresholds next_thresholds(byte_reader *in) {
+  int mode = next_byte(in);
+  if (mode < 48) return kernel_thresholds{};
+  if (mode < 64) return minimum_thresholds;
+  if (mode < 96) return window_thresholds;
+  const kernel_thresholds defaults{};
+  kernel_thresholds t;
+  for (size_t kernel_thresholds::*field : threshold_fields) {
+    size_t low = minimum_thresholds.*field, standard = defaults.*field;
+    int b = next_byte(in);
+    t.*field = b < 128 ? low + b % 16 : b < 224 ? low + (b - 128) * (standard / 32 + 1) : standard;
+  }
+  return t;
 }
 
 // A scale: mostly 0 to 40, sometimes up to about 500.
@@ -178,6 +215,30 @@ arbnum exact_product(const arbnum &a, const arbnum &b) {
 
 // --- Operation groups ---------------------------------------------------------
 
+// The result handle is an operand's: shared with a (a must not change), or
+// holding its record alone, which a small sum may rewrite in place.
+void check_aliases(const arbnum &a, const arbnum &b, const digit_number &ra, const digit_number &rb,
+                   const arbnum &sum, const arbnum &difference) {
+  arbnum shared = num_copy(a);
+  num_add(shared, b, &shared);
+  check_same("a += b through a shared handle", shared, sum);
+  check_reference("a kept when a shared handle is rewritten", a, ra);
+  arbnum alone = from_digit_number(ra);
+  num_add(alone, b, &alone);
+  check_same("a += b through a's only handle", alone, sum);
+  alone = from_digit_number(ra);
+  num_sub(alone, b, &alone);
+  check_same("a -= b through a's only handle", alone, difference);
+  alone = from_digit_number(rb);
+  num_sub(a, alone, &alone);
+  check_same("b := a - b through b's only handle", alone, difference);
+  alone = from_digit_number(ra);
+  arbnum twice;
+  num_add(a, a, &twice);
+  num_add(alone, alone, &alone);
+  check_same("a += a through its only handle", alone, twice);
+}
+
 void check_add_sub(const arbnum &a, const arbnum &b) {
   set_context("add and subtract", a, &b, 0);
   arbnum d, s, back, swapped;
@@ -194,10 +255,7 @@ void check_add_sub(const arbnum &a, const arbnum &b) {
   check_equal("a + b - b = a", back, a);
   int32_t wide = a->scale > b->scale ? a->scale : b->scale;
   if (!num_is_zero(s) || num_compare(magnitude(a), magnitude(b)) != 0) check_scale("scale of a + b", s, wide);
-  // The result handle may be an operand's handle.
-  arbnum alias = num_copy(a);
-  num_add(alias, b, &alias);
-  check_same("a += b through a's handle", alias, s);
+  check_aliases(a, b, ra, rb, s, d);
   if (num_compare(a, b) != -num_compare(b, a)) fail("compare is antisymmetric", a, b);
   for (int flags = 0; flags < 4; ++flags) {
     if (num_compare_ext(a, b, flags & 1, flags & 2) != plain_compare_ext(ra, rb, flags & 1, flags & 2))
@@ -208,11 +266,25 @@ void check_add_sub(const arbnum &a, const arbnum &b) {
   if (order != sign_of_difference) fail("compare agrees with a - b", a, b);
 }
 
+// The same digits after the point: 0.ddd.
+digit_number as_fraction(digit_number d) {
+  d.digits.insert(d.digits.begin(), 0);
+  d.scale += d.length;
+  d.length = 1;
+  return d;
+}
+
 void check_multiply(const arbnum &a, const arbnum &b, int32_t scale) {
   set_context("multiply", a, &b, scale);
-  arbnum plain, swapped;
+  arbnum plain, swapped, fractions;
+  digit_number ra = to_digit_number(a), rb = to_digit_number(b);
   num_multiply(a, b, &plain, scale);
-  check_reference("num_multiply = reference", plain, plain_multiply(to_digit_number(a), to_digit_number(b), scale));
+  check_reference("num_multiply = reference", plain, plain_multiply(ra, rb, scale));
+  // Below one, the kept digits are about the upper half of the full product:
+  // the truncated products' case.
+  digit_number fa = as_fraction(ra), fb = as_fraction(rb);
+  num_multiply(from_digit_number(fa), from_digit_number(fb), &fractions, scale);
+  check_reference("num_multiply of fractions = reference", fractions, plain_multiply(fa, fb, scale));
   num_multiply(b, a, &swapped, scale);
   check_same("a * b = b * a", swapped, plain);
   int32_t full = a->scale + b->scale;
@@ -260,8 +332,9 @@ void check_sqrt(const arbnum &a, int32_t scale) {
   arbnum x = magnitude(a), root = num_copy(x);
   if (num_sqrt(&root, scale) != 1) fail("square root of a non-negative number refused", root, x);
   check_normal("square root", root);
-  // The reference's iteration is quadratic in the digits: bounded operands.
-  if (digit_count(x) + scale <= 400) {
+  // The reference's iteration is quadratic in the digits: up to where it
+  // takes a fraction of a second in the fuzzing build.
+  if (digit_count(x) + scale <= 2500) {
     digit_number want = to_digit_number(x);
     (void)plain_sqrt(&want, scale);
     check_reference("num_sqrt = reference", root, want);
@@ -294,7 +367,7 @@ void check_raise(const arbnum &a, int32_t e, int32_t scale) {
   for (int32_t i = 0; i < (e < 0 ? -e : e); ++i) exact = exact_product(exact, a);
   num_raise(a, exponent, &power, scale);
   check_normal("a^e", power);
-  if (static_cast<int64_t>(digit_count(a)) * (e < 0 ? -e : e) <= 1500) {
+  if (static_cast<int64_t>(digit_count(a)) * (e < 0 ? -e : e) + scale <= 6000) {
     digit_number want = to_digit_number(num_zero);
     plain_raise(to_digit_number(a), to_digit_number(exponent), &want, scale);
     check_reference("num_raise = reference", power, want);
@@ -475,20 +548,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   byte_reader in{data, data + size};
   int group = next_byte(&in);
-  thresholds = (group & 0x80) ? minimum_thresholds : kernel_thresholds{};
-  if (group & 0x20) thresholds.columns = max_column_terms + 1;  // the small products by columns
+  const kernel_thresholds build_thresholds = thresholds;
+  thresholds = next_thresholds(&in);
   vector_kernels = (group & 0x40) == 0;  // else the scalar kernels, and the words where they exist
   int32_t scale = next_scale(&in);
+  // The first operand is read before the call: the order in which a call's
+  // arguments are evaluated differs between compilers.
+  arbnum a = group % 8 <= 4 ? next_operand(&in) : arbnum{};
   switch (group % 8) {
-    case 0: check_add_sub(next_operand(&in), next_operand(&in)); break;
-    case 1: check_multiply(next_operand(&in), next_operand(&in), scale); break;
-    case 2: check_divide(next_operand(&in), next_operand(&in), scale); break;
-    case 3: check_sqrt(next_operand(&in), scale); break;
-    case 4: {
-      arbnum a = next_operand(&in);
-      check_raise(a, static_cast<int8_t>(next_byte(&in)) % 40, scale);
-      break;
-    }
+    case 0: check_add_sub(a, next_operand(&in)); break;
+    case 1: check_multiply(a, next_operand(&in), scale); break;
+    case 2: check_divide(a, next_operand(&in), scale); break;
+    case 3: check_sqrt(a, scale); break;
+    case 4: check_raise(a, static_cast<int8_t>(next_byte(&in)) % 40, scale); break;
     case 5: {
       int32_t base = next_base(&in);
       check_output(next_operand(&in), base);
@@ -497,7 +569,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case 6: check_from_digits(&in, 2 + next_byte(&in) % 15); break;
     case 7: check_int_conversion(next_operand(&in)); break;
   }
-  thresholds = kernel_thresholds{};
+  thresholds = build_thresholds;
   vector_kernels = true;
   return 0;
 }

@@ -226,8 +226,9 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
     std::copy(q.begin(), q.end(), q_want.begin());
     limb_vector r_want(n, 0);
     std::copy(r.begin(), r.end(), r_want.begin());
-    for (int path = 0; path < 2; ++path) {
+    for (int path = 0; path < 3; ++path) {  // nine-digit limbs with and without vectors, 18-digit words
       vector_kernels = path == 0;
+      thresholds.divide_words = thresholds.divide_words_vector = path == 2 ? 9 : size_t{1} << 30;
       limb_vector q1(m - n + 1), r1(n), q0(m - n + 1);
       limbs_divide_long(u.data(), m, v.data(), n, q1.data(), r1.data());
       EXPECT_EQ(q1, q_want) << "long, path " << path;
@@ -254,6 +255,36 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
       EXPECT_EQ(q2, q_want) << "dispatched, recursive " << thresholds.divide_recursive;
       thresholds = guard.saved;
     }
+  }
+}
+
+TEST(kernels, divisions_on_words_match_the_limb_kernel) {  // every size class of the word kernel
+  settings_guard guard;
+  std::mt19937_64 rng(29);
+  for (int iter = 0; iter < 4000; ++iter) {
+    size_t n = 7 + rng() % 40, m = n + (iter % 3 == 0 ? rng() % 4 : rng() % 150);
+    limb_vector u = pattern(rng, m, decimal_limb_base, static_cast<int>(rng() % 8));
+    limb_vector v = pattern(rng, n, decimal_limb_base, static_cast<int>(rng() % 8));
+    if (iter % 5 == 0) v.assign(n, 0), v.back() = 1 + rng() % 3;  // a small top word over zeros
+    if (iter % 7 == 0) v.assign(n, top_limb), v.back() = 1;        // a small top word over nines
+    if (iter % 9 == 0) u.assign(m, top_limb);
+    if (v.back() == 0) v.back() = 1;
+    SCOPED_TRACE("sizes " + std::to_string(m) + "/" + std::to_string(n));
+    limb_vector q(m - n + 1), r(n), q2(m - n + 1), r2(n);
+    thresholds.divide_words = thresholds.divide_words_vector = size_t{1} << 30;
+    limbs_divide_long(u.data(), m, v.data(), n, q.data(), r.data());
+    thresholds.divide_words = thresholds.divide_words_vector = 9;
+    limbs_divide_long(u.data(), m, v.data(), n, q2.data(), r2.data());
+    EXPECT_EQ(q2, q);
+    EXPECT_EQ(r2, r);
+    limbs_divide_long(u.data(), m, v.data(), n, q2.data(), nullptr);
+    EXPECT_EQ(q2, q) << "without remainder";
+    thresholds.divide_words = thresholds.divide_words_vector = n + rng() % 2;  // the edge: on words, or one limb short
+    thresholds.divide_recursive = 4 + rng() % 8;
+    limbs_divide_recursive(u.data(), m, v.data(), n, q2.data(), r2.data());
+    EXPECT_EQ(q2, q) << "recursive on " << thresholds.divide_words;
+    EXPECT_EQ(r2, r) << "recursive on " << thresholds.divide_words;
+    thresholds = guard.saved;
   }
 }
 
@@ -289,9 +320,10 @@ TEST(kernels, long_quotients_by_short_divisors_renormalize) {  // many deferred-
   settings_guard guard;
   std::mt19937_64 rng(23);
   for (int kind = 0; kind < 8; ++kind) {
-    for (bool vec : {true, false}) {
-      vector_kernels = vec;
-      for (size_t n : {2, 3, 5, 40, 300}) {
+    for (int path = 0; path < 3; ++path) {
+      vector_kernels = path == 0;
+      thresholds.divide_words = thresholds.divide_words_vector = path == 2 ? 9 : size_t{1} << 30;
+      for (size_t n : {2, 3, 5, 9, 10, 40, 300}) {
         limb_vector u = pattern(rng, n + 700, decimal_limb_base, kind), v = pattern(rng, n, decimal_limb_base, 7 - kind);
         limb_vector q(701), r(n), q2(701), r2(n);
         limbs_divide_long(u.data(), u.size(), v.data(), n, q.data(), r.data());
@@ -300,7 +332,7 @@ TEST(kernels, long_quotients_by_short_divisors_renormalize) {  // many deferred-
         limbs_divide_recursive(u.data(), u.size(), v.data(), n, q2.data(), r2.data());
         EXPECT_EQ(q2, q) << "recursive " << n;
         EXPECT_EQ(r2, r) << "recursive " << n;
-        thresholds = guard.saved;
+        thresholds.divide_recursive = guard.saved.divide_recursive;
       }
     }
   }

@@ -91,7 +91,8 @@ size_t random_size(random_source *r, size_t cap) {
   const kernel_thresholds defaults{};
   std::vector<size_t> edges;
   for (size_t limbs : {defaults.karatsuba, defaults.karatsuba_square, defaults.ntt, defaults.ntt_square,
-                       defaults.newton, defaults.divide_recursive, defaults.radix_split, defaults.columns,
+                       defaults.newton, defaults.divide_recursive, defaults.divide_words,
+                       defaults.divide_words_vector, defaults.radix_split, defaults.columns,
                        2 * defaults.word_karatsuba, 2 * defaults.word_karatsuba_square}) {
     if (limbs * 9 + 9 <= cap) edges.push_back(limbs * 9);
   }
@@ -329,6 +330,26 @@ TEST_F(differential, machine_integers_convert_like_the_reference) {
 
 // --- Addition and subtraction ----------------------------------------------------------
 
+// a += b, a -= b and a += a with the result in a's handle, which holds the
+// record alone (a small result may then be written over it); returns how
+// many of the three reused the record, after checking each result.
+unsigned through_only_handle(const digit_number &a, const digit_number &b) {
+  unsigned reused = 0;
+  arbnum nb = from_digit_number(b);
+  auto check = [&](const char *what, void (*operation)(const arbnum &, const arbnum &, arbnum *), bool twice,
+                   const digit_number &want) {
+    arbnum x = from_digit_number(a);
+    const void *record = x.operator->();
+    operation(x, twice ? x : nb, &x);
+    EXPECT_TRUE(matches(x, want)) << what;
+    reused += x.operator->() == record;
+  };
+  check("a += b", num_add, false, plain_add(a, b));
+  check("a -= b", num_sub, false, plain_sub(a, b));
+  check("a += a", num_add, true, plain_add(a, a));
+  return reused;
+}
+
 TEST_F(differential, sums_and_differences) {
   random_source r = seeded("add_sub");
   for (int iter = 0; iter < 4000; ++iter) {
@@ -353,12 +374,13 @@ TEST_F(differential, sums_and_differences) {
       num_sub(alias, nb, &alias);
       ASSERT_TRUE(matches(alias, plain_sub(a, b))) << "a -= b";
       ASSERT_TRUE(matches(na, a)) << "operand kept";
+      through_only_handle(a, b);
     }
   }
 }
 
-// Values at the edges of one and two limbs and of 32- and 64-bit words, in
-// both signs, every pair through every two-operand operation: the small
+// Values at the edges of one, two and four limbs and of 32-, 64- and
+// 128-bit words, in both signs, every pair through every two-operand operation: the small
 // operands' word-sized paths end there.
 TEST_F(differential, word_sized_operands_at_their_edges) {
   const char *edges[] = {"0", "1", "9", "10", "999999999", "1000000000", "1000000001", "2147483647",
@@ -366,12 +388,16 @@ TEST_F(differential, word_sized_operands_at_their_edges) {
                          "999999999999999999", "1000000000000000000", "9223372036854775807",
                          "9223372036854775808", "18446744073709551615", "18446744073709551616",
                          "99999999999999999999", "0.999999999", "0.000000001", "0.5", "0.10",
-                         "99999999.9", "999999999.999999999", "0.000000000999999999", "12345678.1234"};
+                         "99999999.9", "999999999.999999999", "0.000000000999999999", "12345678.1234",
+                         "999999999999999999999999999999999999", "1000000000000000000000000000000000000",
+                         "170141183460469231731687303715884105727", "340282366920938463463374607431768211456",
+                         "999999999999999999.999999999999999999"};
   std::vector<digit_number> values;
   for (const char *text : edges) {
     values.push_back(number_of(text));
     if (!plain_is_zero(values.back())) values.push_back(negated(values.back()));
   }
+  unsigned rewritten = 0;
   for (const digit_number &a : values) {
     for (const digit_number &b : values) {
       arbnum na = from_digit_number(a), nb = from_digit_number(b), got;
@@ -380,8 +406,9 @@ TEST_F(differential, word_sized_operands_at_their_edges) {
       ASSERT_TRUE(matches(got, plain_add(a, b))) << "add";
       num_sub(na, nb, &got);
       ASSERT_TRUE(matches(got, plain_sub(a, b))) << "sub";
+      rewritten += through_only_handle(a, b);
       ASSERT_EQ(num_compare(na, nb), plain_compare_ext(a, b, true, false)) << "compare";
-      for (int32_t scale : {0, 3, 9, 10, 20}) {
+      for (int32_t scale : {0, 3, 9, 10, 20, 27}) {
         num_multiply(na, nb, &got, scale);
         ASSERT_TRUE(matches(got, plain_multiply(a, b, scale))) << "multiply at " << scale;
         digit_number want;
@@ -394,6 +421,7 @@ TEST_F(differential, word_sized_operands_at_their_edges) {
       }
     }
   }
+  EXPECT_GT(rewritten, 0u) << "no small result was written over the record its operand's handle held alone";
 }
 
 // --- Multiplication, division and remainder ------------------------------------------------
@@ -631,6 +659,7 @@ void randomize_thresholds(random_source *r) {
   thresholds.reciprocal = 3 + r->below(40);
   thresholds.square_schoolbook = r->below(30);
   thresholds.divide_recursive = 4 + r->below(30);
+  thresholds.divide_words = thresholds.divide_words_vector = r->one_in(3) ? size_t{1} << 30 : 9 + r->below(30);
   thresholds.radix_split = 2 + r->below(20);
   thresholds.kept_twiddles = size_t{1} << r->below(12);
   thresholds.high_product = 2 + r->below(60);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/lost_output.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -470,12 +471,7 @@ TEST(pilk_command_line, lost_output_fails_on_every_way_out) {
       {{"--version"}, "", lost, 1},
       {{"--help"}, "", lost, 1},
   };
-  for (const test_support::lost_output_case &c : cases) {
-    SCOPED_TRACE(std::string(c.input) + (c.args.empty() ? "" : c.args[0]));
-    test_support::program_result r = test_support::run_program_on_full_output(PILK_PATH, c.args, c.input);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.status, c.status);
-  }
+  test_support::expect_lost_output_runs(PILK_PATH, cases);
 }
 
 }  // namespace

@@ -9,6 +9,11 @@ rules of each operation; the square root follows the Newton iteration with
 its growing working scale. Square roots whose iteration alternates are left
 out of the cases.
 
+The cases run fifty to a pilk: a batch must print exactly what the model
+gives on both outputs and end with status 0. A batch that fails is shown
+with its diff and fails the test, and its cases are run alone to name the
+failing ones; where they all pass alone, the cases disturb each other.
+
 Usage: differential.py PILK [SEED] [CASES]
 """
 

@@ -67,12 +67,4 @@ struct cli_case {
 program_result run_program_on_full_output(const std::string &path, const std::vector<std::string> &args,
                                           std::string_view input);
 
-// A row of the tables of runs on /dev/full.
-struct lost_output_case {
-  std::vector<std::string> args;
-  std::string_view input;
-  std::string_view err;
-  int status;
-};
-
 }  // namespace test_support

@@ -1,14 +1,24 @@
 """A program on a pseudo-terminal, for the tests of interactive use: it
 types keys, waits until the line editor takes a line, and reads what the
-terminal shows. The program runs with a HOME and an EDITRC whose editor
-configuration file would change the keys if it were ever read."""
+terminal shows, as bytes and as the screen that a terminal emulator
+(pyte) draws from them. The program runs with a HOME and an EDITRC whose
+editor configuration file would change the keys if it were ever read."""
 
+import fcntl
 import os
 import pty
 import select
+import struct
+import sys
 import tempfile
 import termios
 import time
+
+try:
+    import pyte
+except ImportError:  # a Python of its own beside Debian's, which has pyte
+    sys.path.append("/usr/lib/python3/dist-packages")
+    import pyte
 
 # Bindings that would break every test if libedit read them.
 HOSTILE_EDITRC = "bind -v\nbind ^A ed-move-to-end\nbind -s 2 9\nbind ^I ed-end-of-file\n"
@@ -28,24 +38,44 @@ CTRL_W = b"\x17"
 BACKSPACE = b"\x7f"
 TAB = b"\t"
 ENTER = b"\r"
+DOWN = b"\x1b[B"
+DELETE = b"\x1b[3~"
+CTRL_K = b"\x0b"
+CTRL_L = b"\x0c"
+CTRL_Z = b"\x1a"
+PASTE_START = b"\x1b[200~"
+PASTE_END = b"\x1b[201~"
+PASTE_MODE_ON = b"\x1b[?2004h"   # the editor asks for pastes in brackets
+PASTE_MODE_OFF = b"\x1b[?2004l"
+
+
+def set_size(fd, rows, columns):
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
 
 
 class Terminal:
-    def __init__(self, argv):
+    def __init__(self, argv, columns=80, rows=24, term="xterm"):
         self.home = tempfile.TemporaryDirectory()
         editrc = os.path.join(self.home.name, ".editrc")
         with open(editrc, "w") as f:
             f.write(HOSTILE_EDITRC)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home.name,
-               "EDITRC": editrc, "TERM": "xterm"}
+               "EDITRC": editrc}
+        if term is not None:
+            env["TERM"] = term
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 env[name] = os.environ[name]
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
+            set_size(0, rows, columns)
             os.execve(argv[0], argv, env)
         self.seen = b""
         self.status = None
+        self.screen = pyte.Screen(columns, rows)
+        # The emulator answers the program's requests, the cursor report among them.
+        self.screen.write_process_input = lambda data: os.write(self.fd, data.encode())
+        self.stream = pyte.ByteStream(self.screen)
 
     def read_some(self, timeout):
         ready, _, _ = select.select([self.fd], [], [], timeout)
@@ -56,6 +86,7 @@ class Terminal:
         except OSError:  # the program has ended and closed the terminal
             return None
         self.seen += data
+        self.stream.feed(data)
         return bool(data)
 
     def wait_for(self, text, timeout=20.0):
@@ -103,6 +134,24 @@ class Terminal:
                 return status
             self.read_some(0.05)
         raise AssertionError("the program did not end; seen %r" % self.seen[-600:])
+
+    def settle(self, quiet=0.15, timeout=20.0):
+        """Reads until the program has written nothing for quiet seconds."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end and self.read_some(quiet):
+            pass
+
+    def resize(self, columns, rows=None):
+        rows = rows or self.screen.lines
+        self.screen.resize(rows, columns)
+        set_size(self.fd, rows, columns)  # the program hears of it by SIGWINCH
+
+    def rows(self):
+        """The screen's rows, trailing blanks cut."""
+        return [row.rstrip() for row in self.screen.display]
+
+    def cursor(self):
+        return self.screen.cursor.y, self.screen.cursor.x
 
     def terminal_modes(self):
         return termios.tcgetattr(self.fd)

@@ -16,7 +16,7 @@ import termios
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
 from terminal import (BACKSPACE, CTRL_A, CTRL_C, CTRL_D, CTRL_E, CTRL_R, CTRL_U, CTRL_W, END,  # noqa: E402
-                      ENTER, HOME, LEFT, TAB, UP, Terminal, check)
+                      ENTER, HOME, LEFT, PASTE_MODE_OFF, PASTE_MODE_ON, TAB, UP, Terminal, check)
 
 VORN = None
 
@@ -159,7 +159,8 @@ def ctrl_d_ends_input():
     status = term.wait_exit()
     if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
         raise AssertionError("exit status %r" % status)
-    if term.seen.strip(b"\r\n"):
+    shown = term.seen.replace(PASTE_MODE_ON, b"").replace(PASTE_MODE_OFF, b"")
+    if shown.strip(b"\r\n"):
         raise AssertionError("Ctrl-D wrote %r" % term.seen)
     modes = term.terminal_modes()
     if not (modes[3] & termios.ICANON and modes[3] & termios.ECHO):

@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 
@@ -124,8 +123,15 @@ std::string at_marks(std::string_view text, std::string_view between) {
   return result;
 }
 
-std::string without_addresses(const std::string &reports) {
-  return std::regex_replace(reports, std::regex("adr=[0-9]+"), "adr=");
+// reports with the digits after each "adr=" dropped.
+std::string without_addresses(std::string_view reports) {
+  std::string result;
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    result += reports[i];
+    if (!result.ends_with("adr=")) continue;
+    while (i + 1 < reports.size() && reports[i + 1] >= '0' && reports[i + 1] <= '9') ++i;
+  }
+  return result;
 }
 
 TEST(execute_code, sequences_act_as_their_instructions) {

@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <string_view>
 
-#include "tests/support/run_program.h"
+#include "tests/support/lost_output.h"
 
 namespace {
 
@@ -25,12 +24,7 @@ TEST(vorn_command_line, lost_output_fails_on_every_way_out) {
       {{"-v"}, "", lost, 1},
       {{"-c"}, "x = 1\n", lost, 1},  // the code
   };
-  for (const test_support::lost_output_case &c : cases) {
-    SCOPED_TRACE(std::string(c.input) + (c.args.empty() ? "" : c.args[0]));
-    test_support::program_result r = test_support::run_program_on_full_output(VORN_PATH, c.args, c.input);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.status, c.status);
-  }
+  test_support::expect_lost_output_runs(VORN_PATH, cases);
 }
 
 }  // namespace
