@@ -317,7 +317,21 @@ void limbs_divide_recursive(const limb *u, size_t m, const limb *v, size_t n, li
   w[shift + m] = limbs_mul_small(u, m, d, 0, w.data() + shift, decimal_radix);
   if (limbs_compare(w.data() + (blocks - 1) * nn, nn, vn.data(), nn) >= 0) ++blocks;
   limb_vector qw((blocks - 1) * nn, 0), scratch(2 * nn + 2);
-  for (size_t i = blocks - 1; i-- > 0;) divide_2n_1n(w.data() + i * nn, vn.data(), nn, qw.data() + i * nn, scratch.data());
+  size_t i = blocks - 2;
+  // The top block's quotient is often a few limbs (a quotient one limb
+  // longer than the divisor leaves a nearly empty block): long division
+  // then costs those limbs times the divisor, not a whole recursive step.
+  size_t top = 2 * nn;
+  while (top > nn && w[i * nn + top - 1] == 0) --top;
+  if (top < 2 * nn && top - nn + 1 < threshold) {
+    limb *a = w.data() + i * nn;
+    limbs_divide_long(a, top, vn.data(), nn, qw.data() + i * nn, scratch.data());
+    std::copy(scratch.begin(), scratch.begin() + nn, a);
+    std::fill(a + nn, a + 2 * nn, 0);
+  } else {
+    ++i;
+  }
+  while (i-- > 0) divide_2n_1n(w.data() + i * nn, vn.data(), nn, qw.data() + i * nn, scratch.data());
   size_t k = m - n + 1;
   std::copy(qw.begin(), qw.begin() + std::min(k, qw.size()), q);
   if (qw.size() < k) std::fill(q + qw.size(), q + k, 0);
