@@ -271,9 +271,46 @@ void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q
   lazy_divide(u, m, v, n, q, rem);
 }
 
+namespace {
+
+// Newton division of a quotient longer than the divisor: one reciprocal of
+// the divisor serves every block of n quotient limbs from the top, each a
+// division of at most 2n limbs by n.
+void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+  const size_t k = m - n + 1;
+  limb d = normalizer(v, n);
+  limb_vector vn(n), un(m + 1);
+  limbs_mul_small(v, n, d, 0, vn.data(), decimal_radix);
+  un[m] = limbs_mul_small(u, m, d, 0, un.data(), decimal_radix);
+  if (un[m] == 0) un.pop_back();
+  limb_vector x = reciprocal(vn.data(), n);
+  // r: the remainder so far, below vn; the top n - 1 limbs to start.
+  size_t pos = un.size() - (n - 1);
+  limb_vector r(un.begin() + static_cast<ptrdiff_t>(pos), un.end()), part, qc, next;
+  std::fill(q, q + k, 0);
+  for (size_t c = pos % n == 0 ? n : pos % n; pos > 0; pos -= c, c = n) {
+    part.assign(un.begin() + static_cast<ptrdiff_t>(pos - c), un.begin() + static_cast<ptrdiff_t>(pos));
+    part.insert(part.end(), r.begin(), r.end());
+    limbs_trim(&part);
+    qc = estimate_quotient(part, vn, x);
+    limbs_trim(&qc);
+    correct_quotient(part.data(), part.size(), vn.data(), n, &qc, &next);
+    for (size_t i = 0; i < qc.size() && pos - c + i < k; ++i) q[pos - c + i] = qc[i];
+    r = next;
+    limbs_trim(&r);
+  }
+  if (rem) {
+    r.resize(n, 0);
+    limbs_div_small(r.data(), n, d, rem, decimal_radix);
+  }
+}
+
+}  // namespace
+
 void limbs_divide_newton(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
   kernel_reached(KERNEL_DIVIDE_NEWTON);
   size_t k = m - n + 1;  // quotient limbs
+  if (k > n + n / 2) return divide_newton_blocks(u, m, v, n, q, rem);
   // Work on operands whose divisor has about as many limbs as the quotient:
   // a longer divisor is cut (the estimate is corrected anyway), a shorter
   // one is padded with zero limbs below, which leaves the quotient as it is.
@@ -317,7 +354,21 @@ void limbs_divide_recursive(const limb *u, size_t m, const limb *v, size_t n, li
   w[shift + m] = limbs_mul_small(u, m, d, 0, w.data() + shift, decimal_radix);
   if (limbs_compare(w.data() + (blocks - 1) * nn, nn, vn.data(), nn) >= 0) ++blocks;
   limb_vector qw((blocks - 1) * nn, 0), scratch(2 * nn + 2);
-  for (size_t i = blocks - 1; i-- > 0;) divide_2n_1n(w.data() + i * nn, vn.data(), nn, qw.data() + i * nn, scratch.data());
+  size_t i = blocks - 2;
+  // The top block's quotient is often a few limbs (a quotient one limb
+  // longer than the divisor leaves a nearly empty block): long division
+  // then costs those limbs times the divisor, not a whole recursive step.
+  size_t top = 2 * nn;
+  while (top > nn && w[i * nn + top - 1] == 0) --top;
+  if (top < 2 * nn && top - nn + 1 < threshold) {
+    limb *a = w.data() + i * nn;
+    limbs_divide_long(a, top, vn.data(), nn, qw.data() + i * nn, scratch.data());
+    std::copy(scratch.begin(), scratch.begin() + nn, a);
+    std::fill(a + nn, a + 2 * nn, 0);
+  } else {
+    ++i;
+  }
+  while (i-- > 0) divide_2n_1n(w.data() + i * nn, vn.data(), nn, qw.data() + i * nn, scratch.data());
   size_t k = m - n + 1;
   std::copy(qw.begin(), qw.begin() + std::min(k, qw.size()), q);
   if (qw.size() < k) std::fill(q + qw.size(), q + k, 0);
