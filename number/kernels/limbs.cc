@@ -90,15 +90,7 @@ void limbs_trim(limb_vector *v) {
   while (!v->empty() && v->back() == 0) v->pop_back();
 }
 
-int limbs_compare(const limb *a, size_t na, const limb *b, size_t nb) {
-  while (na > 0 && a[na - 1] == 0) --na;
-  while (nb > 0 && b[nb - 1] == 0) --nb;
-  if (na != nb) return na < nb ? -1 : 1;
-  for (size_t i = na; i-- > 0;) {
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  }
-  return 0;
-}
+int limbs_compare(const limb *a, size_t na, const limb *b, size_t nb) { return compare_digits(a, na, b, nb); }
 
 // Branch-free over the common length, then a carry that usually stops at
 // once.
@@ -231,16 +223,6 @@ bool half_difference(const limb *a0, size_t h, const limb *a1, size_t l, limb *r
   return false;
 }
 
-// The scratch limbs a Karatsuba product of size n needs, recursion included.
-size_t karatsuba_scratch(size_t n) {
-  size_t total = 0;
-  while (n >= 2) {
-    size_t l = n - n / 2;
-    total += 6 * l + 2;
-    n = l;
-  }
-  return total + 8;
-}
 
 // The middle terms of a Karatsuba step: r[h ..) += r_low + r_high +- m,
 // with r_low = r[0, 2h), r_high = r[2h, 2n), m of 2l limbs, t of 2l + 1.
@@ -288,6 +270,16 @@ void karatsuba_square(const limb *a, size_t n, limb *r, limb *scratch, const lim
 }
 
 }  // namespace
+
+size_t karatsuba_scratch(size_t n) {
+  size_t total = 0;
+  while (n >= 2) {
+    size_t l = n - n / 2;
+    total += 6 * l + 2;
+    n = l;
+  }
+  return total + 8;
+}
 
 // Karatsuba, subtractive form: with a = a1 B^h + a0 and b = b1 B^h + b0,
 // a0 b1 + a1 b0 = a0 b0 + a1 b1 - (a1 - a0)(b1 - b0), so three half-size
