@@ -123,7 +123,7 @@ def printed_text_is_a_prompt(p):
     type_into(term, line, [CTRL_U])
     term.wait_screen(start, "result: 42", line)  # the printed text stays
     term.type(p.asking("number? ").encode() + ENTER)
-    term.wait_for(b"number? ")
+    term.wait_for(b"\r\nnumber? ")  # the question, not its echo in the typed line
     start, line = term.cursor()[0], Line()
     type_into(term, line, ["21", HOME, "1"])
     term.wait_screen(start, "number? ", line)

@@ -159,6 +159,8 @@ class Terminal:
             pid, status = os.waitpid(self.pid, os.WNOHANG)
             if pid:
                 self.status = status
+                while self.read_some(0.05):  # what it wrote just before it ended
+                    pass
                 return status
             self.read_some(0.05)
         raise AssertionError("the program did not end; seen %r" % self.seen[-600:])
