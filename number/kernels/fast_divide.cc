@@ -277,6 +277,7 @@ namespace {
 // the divisor serves every block of n quotient limbs from the top, each a
 // division of at most 2n limbs by n.
 void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+  kernel_reached(KERNEL_DIVIDE_NEWTON_BLOCKS);
   const size_t k = m - n + 1;
   limb d = normalizer(v, n);
   limb_vector vn(n), un(m + 1);

@@ -334,7 +334,7 @@ void check_sqrt(const arbnum &a, int32_t scale) {
   check_normal("square root", root);
   // The reference's iteration is quadratic in the digits: up to where it
   // takes a fraction of a second in the fuzzing build.
-  if (digit_count(x) + scale <= 2500) {
+  if (digit_count(x) + scale <= 4000) {
     digit_number want = to_digit_number(x);
     (void)plain_sqrt(&want, scale);
     check_reference("num_sqrt = reference", root, want);
