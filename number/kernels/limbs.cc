@@ -25,6 +25,16 @@ bool kernels_use_avx2() {
   return false;
 }
 
+bool wide_vector_kernels = true;
+
+bool kernels_use_avx512() {
+  if constexpr (avx2::built) {
+    static const bool supported = avx2::supported_512();
+    return supported && wide_vector_kernels && kernels_use_avx2();
+  }
+  return false;
+}
+
 #ifdef NUMBER_MIN_THRESHOLDS
 kernel_thresholds thresholds = window_thresholds;
 #else
@@ -146,7 +156,8 @@ limb limbs_mul_small(const limb *a, size_t n, limb m, limb add, limb *r, const l
   if constexpr (avx2::built) {
     if (n >= 16 && kernels_use_avx2()) {
       uint32_t c32 = 0;
-      start = avx2::mul_small(a, n, m, r, &high, &c32, radix);
+      if (n >= 32 && kernels_use_avx512()) start = avx2::mul_small_512(a, n, m, r, &high, &c32, radix);
+      start += avx2::mul_small(a + start, n - start, m, r + start, &high, &c32, radix);
       c = c32;
     }
   }

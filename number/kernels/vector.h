@@ -19,8 +19,9 @@ constexpr bool built = true;
 constexpr bool built = false;
 #endif
 
-// Whether the processor has AVX2.
+// Whether the processor has AVX2, and AVX-512 (the foundation set).
 bool supported();
+bool supported_512();
 
 // The first *done limbs (a multiple of eight) of limbs_add and limbs_sub
 // over n common limbs, starting with carry or borrow; returns the one out.
@@ -30,6 +31,9 @@ limb sub(const limb *a, const limb *b, size_t n, limb *r, limb base, limb borrow
 // the carry *carry; both are updated for the next limb.
 size_t mul_small(const limb *a, size_t n, limb m, limb *r, uint64_t *high, uint32_t *carry,
                  const limb_radix &radix);
+// The same sixteen limbs at a time, with AVX-512.
+size_t mul_small_512(const limb *a, size_t n, limb m, limb *r, uint64_t *high, uint32_t *carry,
+                     const limb_radix &radix);
 
 // limbs_multiply_schoolbook for na >= nb >= 2, and limbs_square_schoolbook
 // for n >= 1.

@@ -21,10 +21,11 @@ constexpr limb top_limb = decimal_limb_base - 1;
 
 struct settings_guard {
   kernel_thresholds saved = thresholds;
-  bool vector = vector_kernels;
+  bool vector = vector_kernels, wide = wide_vector_kernels;
   ~settings_guard() {
     thresholds = saved;
     vector_kernels = vector;
+    wide_vector_kernels = wide;
   }
 };
 
@@ -156,9 +157,10 @@ TEST(kernels, small_multiples_and_quotients) {
   std::mt19937_64 rng(13);
   for (int iter = 0; iter < 1600; ++iter) {
     vector_kernels = iter % 2 == 0;
+    wide_vector_kernels = iter / 2 % 3 != 0;  // sixteen lanes where the processor has them
     uint32_t base = pick_base(rng, iter / 2);
     limb_radix radix = make_radix(base);
-    size_t n = 1 + rng() % 60;
+    size_t n = 1 + rng() % 100;  // blocks of sixteen, of eight, and the rest
     limb_vector a = pattern(rng, n, base, static_cast<int>(rng() % 8));
     const limb ms[] = {0, 1, 2, 7, base - 1, base / 2, static_cast<limb>(rng() % base)};
     limb m = ms[iter % 7] % base;  // below the base, also for the smallest bases
