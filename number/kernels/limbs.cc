@@ -109,7 +109,12 @@ limb limbs_add(const limb *a, size_t na, const limb *b, size_t nb, limb *r, cons
   limb carry = 0;
   size_t start = 0;
   if constexpr (avx2::built) {
-    if (nb >= 16 && kernels_use_avx2()) carry = avx2::add(a, b, nb, r, base, 0, &start);
+    if (nb >= 16 && kernels_use_avx2()) {
+      if (nb >= 32 && kernels_use_avx512()) carry = avx2::add_512(a, b, nb, r, base, 0, &start);
+      size_t done = 0;
+      carry = avx2::add(a + start, b + start, nb - start, r + start, base, carry, &done);
+      start += done;
+    }
   }
   for (size_t i = start; i < nb; ++i) {
     limb s = a[i] + b[i] + carry;  // below 2^31
@@ -131,7 +136,12 @@ limb limbs_sub(const limb *a, size_t na, const limb *b, size_t nb, limb *r, cons
   limb borrow = 0;
   size_t start = 0;
   if constexpr (avx2::built) {
-    if (nb >= 16 && kernels_use_avx2()) borrow = avx2::sub(a, b, nb, r, base, 0, &start);
+    if (nb >= 16 && kernels_use_avx2()) {
+      if (nb >= 32 && kernels_use_avx512()) borrow = avx2::sub_512(a, b, nb, r, base, 0, &start);
+      size_t done = 0;
+      borrow = avx2::sub(a + start, b + start, nb - start, r + start, base, borrow, &done);
+      start += done;
+    }
   }
   for (size_t i = start; i < nb; ++i) {
     limb s = a[i] - b[i] - borrow;  // wraps when negative

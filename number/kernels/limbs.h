@@ -97,7 +97,7 @@ extern kernel_thresholds thresholds;
 extern bool vector_kernels;
 // Whether they do: vector_kernels and the processor has AVX2.
 bool kernels_use_avx2();
-// Whether the small multiples may take 512-bit registers (AVX-512) where
+// Whether the linear kernels may take 512-bit registers (AVX-512) where
 // the processor has them, and whether they do; tests clear the flag to
 // check the 256-bit code as well.
 extern bool wide_vector_kernels;

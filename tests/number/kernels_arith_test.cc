@@ -124,19 +124,22 @@ TEST(kernels, add_and_subtract_carry_through_runs_on_both_paths) {
     limb_radix radix = make_radix(base);
     size_t na = 1 + rng() % 90, nb = 1 + rng() % na;
     limb_vector a = pattern(rng, na, base, static_cast<int>(rng() % 8)), b = pattern(rng, nb, base, static_cast<int>(rng() % 8));
-    limb_vector s[2], d[2];
-    limb carry[2], borrow[2];
-    for (int v = 0; v < 2; ++v) {
-      vector_kernels = v == 0;
+    limb_vector s[3], d[3];
+    limb carry[3], borrow[3];
+    for (int v = 0; v < 3; ++v) {  // scalar, vector, vector with 512-bit lanes
+      vector_kernels = v > 0;
+      wide_vector_kernels = v > 1;
       s[v].assign(na, 0);
       carry[v] = limbs_add(a.data(), na, b.data(), nb, s[v].data(), radix);
       d[v].assign(na, 0);
       borrow[v] = limbs_sub(a.data(), na, b.data(), nb, d[v].data(), radix);
     }
-    EXPECT_EQ(s[0], s[1]);
-    EXPECT_EQ(carry[0], carry[1]);
-    EXPECT_EQ(d[0], d[1]);
-    EXPECT_EQ(borrow[0], borrow[1]);
+    for (int v = 1; v < 3; ++v) {
+      EXPECT_EQ(s[v], s[0]) << v;
+      EXPECT_EQ(carry[v], carry[0]) << v;
+      EXPECT_EQ(d[v], d[0]) << v;
+      EXPECT_EQ(borrow[v], borrow[0]) << v;
+    }
     // (a + b) - b == a, in place.
     limb_vector t = s[0];
     t.push_back(carry[0]);

@@ -1,6 +1,6 @@
 // Limb addition, subtraction and small multiples on eight limbs at a
-// time with AVX2 (small multiples on sixteen with AVX-512 where the
-// processor has it), and the processor checks for every vector kernel.
+// time with AVX2 (on sixteen with AVX-512 where the processor has it), and
+// the processor checks for every vector kernel.
 
 #include <immintrin.h>
 
@@ -112,6 +112,43 @@ __attribute__((target("avx512f"), always_inline)) inline __m512i permute512(__m5
 }
 __attribute__((target("avx512f"), always_inline)) inline __m512i mul512(__m512i x, __m512i y) {
   return _mm512_maskz_mul_epu32(0xff, x, y);
+}
+
+// add and sub on sixteen lanes, the masks straight from the comparisons.
+__attribute__((target("avx512f"))) limb add_512(const limb *a, const limb *b, size_t n, limb *r, limb base,
+                                                limb carry, size_t *done) {
+  const __m512i top = _mm512_set1_epi32(static_cast<int>(base - 1)), bv = _mm512_set1_epi32(static_cast<int>(base));
+  const __m512i one = _mm512_set1_epi32(1);
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m512i s = _mm512_add_epi32(_mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i));
+    uint32_t g = _mm512_cmpgt_epu32_mask(s, top), p = _mm512_cmpeq_epu32_mask(s, top);
+    uint32_t y = ((g << 1) | carry) + p;
+    carry = y >> 16;
+    __m512i t = _mm512_mask_add_epi32(s, static_cast<__mmask16>(y ^ p), s, one);
+    t = _mm512_mask_sub_epi32(t, _mm512_cmpgt_epu32_mask(t, top), t, bv);
+    _mm512_storeu_si512(r + i, t);
+  }
+  *done = i;
+  return carry;
+}
+
+__attribute__((target("avx512f"))) limb sub_512(const limb *a, const limb *b, size_t n, limb *r, limb base,
+                                                limb borrow, size_t *done) {
+  const __m512i zero = _mm512_setzero_si512(), bv = _mm512_set1_epi32(static_cast<int>(base));
+  const __m512i one = _mm512_set1_epi32(1);
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m512i s = _mm512_sub_epi32(_mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i));
+    uint32_t g = _mm512_cmplt_epi32_mask(s, zero), p = _mm512_cmpeq_epi32_mask(s, zero);
+    uint32_t y = ((g << 1) | borrow) + p;
+    borrow = y >> 16;
+    __m512i t = _mm512_mask_sub_epi32(s, static_cast<__mmask16>(y ^ p), s, one);
+    t = _mm512_mask_add_epi32(t, _mm512_cmplt_epi32_mask(t, zero), t, bv);
+    _mm512_storeu_si512(r + i, t);
+  }
+  *done = i;
+  return borrow;
 }
 
 // mul_small on sixteen lanes, whose masks need no moving out of the vector
