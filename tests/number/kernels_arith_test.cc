@@ -69,11 +69,12 @@ TEST(kernels, products_and_squares_match_the_reference_on_both_paths) {
     uint32_t base = pick_base(rng, iter);
     limb_radix radix = make_radix(base);
     vector_kernels = iter % 2 == 0;
+    wide_vector_kernels = iter / 2 % 3 != 0;  // 512-bit code where the processor has it
     size_t na = iter % 3 ? sizes[rng() % 20] : 1 + rng() % 140;
     size_t nb = iter % 4 == 0 ? na : iter % 3 ? sizes[rng() % 20] : 1 + rng() % 140;
     limb_vector a = pattern(rng, na, base, static_cast<int>(rng() % 8)), b = pattern(rng, nb, base, static_cast<int>(rng() % 8));
     SCOPED_TRACE("base " + std::to_string(base) + " " + std::to_string(na) + "x" + std::to_string(nb) +
-                 (vector_kernels ? " vector" : " scalar"));
+                 (vector_kernels ? wide_vector_kernels ? " vector, wide" : " vector" : " scalar"));
     limb_vector want = reference_product(a, b, base), got(na + nb), sq_want = reference_product(a, a, base), sq(2 * na);
     limbs_multiply_schoolbook(a.data(), na, b.data(), nb, got.data(), radix);
     EXPECT_EQ(got, want) << "schoolbook";
@@ -103,14 +104,15 @@ TEST(kernels, long_schoolbook_products_fold_on_both_paths) {  // many folds, col
   for (uint32_t base : {decimal_limb_base, 1u << 30, 1u << 28, 1000000007u, 3u}) {
     limb_radix radix = make_radix(base);
     for (int kind : {0, 4, 7}) {
-      for (bool vec : {true, false}) {
-        vector_kernels = vec;
+      for (int vec : {2, 1, 0}) {  // vector with 512-bit code, vector, scalar
+        vector_kernels = vec > 0;
+        wide_vector_kernels = vec > 1;
         limb_vector a = pattern(rng, 300, base, kind), b = pattern(rng, 257, base, kind);
         limb_vector got(557), sq(600);
         limbs_multiply_schoolbook(a.data(), 300, b.data(), 257, got.data(), radix);
-        EXPECT_EQ(got, reference_product(a, b, base)) << base << " " << kind << vec;
+        EXPECT_EQ(got, reference_product(a, b, base)) << base << " " << kind << " " << vec;
         limbs_square_schoolbook(a.data(), 300, sq.data(), radix);
-        EXPECT_EQ(sq, reference_product(a, a, base)) << base << " " << kind << vec;
+        EXPECT_EQ(sq, reference_product(a, a, base)) << base << " " << kind << " " << vec;
       }
     }
   }
