@@ -210,6 +210,7 @@ void divide_normalized(swide *w, size_t mw, const int64_t *v, size_t nw, word *q
 // (by a limb factor, and a zero limb below both when the divisor has an odd
 // count of limbs), which leaves the quotient as it is.
 void words_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+  kernel_reached(KERNEL_WORDS_DIVIDE_LONG);
   const size_t shift = n % 2, ml = m + shift + 1, nl = n + shift;
   const limb f = static_cast<limb>(decimal_limb_base / (uint64_t{v[n - 1]} + 1));
   limb_vector scaled(ml + nl, 0);

@@ -277,6 +277,7 @@ namespace {
 // the divisor serves every block of n quotient limbs from the top, each a
 // division of at most 2n limbs by n.
 void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+  kernel_reached(KERNEL_DIVIDE_NEWTON_BLOCKS);
   const size_t k = m - n + 1;
   limb d = normalizer(v, n);
   limb_vector vn(n), un(m + 1);
@@ -308,9 +309,9 @@ void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, limb
 }  // namespace
 
 void limbs_divide_newton(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
-  kernel_reached(KERNEL_DIVIDE_NEWTON);
   size_t k = m - n + 1;  // quotient limbs
   if (k > n + n / 2) return divide_newton_blocks(u, m, v, n, q, rem);
+  kernel_reached(KERNEL_DIVIDE_NEWTON);
   // Work on operands whose divisor has about as many limbs as the quotient:
   // a longer divisor is cut (the estimate is corrected anyway), a shorter
   // one is padded with zero limbs below, which leaves the quotient as it is.
