@@ -5,11 +5,12 @@
 // [0, B): each pass subtracts two quotient words' multiples of the divisor
 // without carrying, and every so many passes a split moves each word's
 // multiples of B one word up. Quotient words come from the remainder's top
-// four words (split first) by a floating-point reciprocal of the divisor's
-// top two words and one correction against the exact residual; they can be
-// one off either way, which the next word absorbs (quotient words are
-// signed too). After the last pass the remainder is carried exactly and
-// brought into [0, v), and the quotient words carried into [0, B).
+// three words (split first) by a floating-point reciprocal of the divisor's
+// top two words, the divisor scaled so that its top word is at least B / 2,
+// and one correction against the exact residual; they can be one off
+// either way, which the next word absorbs (quotient words are signed too).
+// After the last pass the remainder is carried exactly and brought into
+// [0, v), and the quotient words carried into [0, B).
 
 #include "number/kernels/words.h"
 
