@@ -177,8 +177,11 @@ class Terminal:
         set_size(self.fd, rows, columns)  # the program hears of it by SIGWINCH
 
     def rows(self):
-        """The screen's rows, trailing blanks cut."""
-        return [row.rstrip() for row in self.screen.display]
+        """The screen's rows, trailing blanks cut; the second cell of a wide
+        character holds nothing."""
+        buffer = self.screen.buffer
+        return ["".join(buffer[y][x].data for x in range(self.screen.columns)).rstrip()
+                for y in range(self.screen.lines)]
 
     def cursor(self):
         return self.screen.cursor.y, self.screen.cursor.x
