@@ -106,6 +106,16 @@ void on_ending_signal(int signal_number, siginfo_t *info, void *context) {
   errno = saved_errno;
 }
 
+// Continued, after any stop: whatever the shell did to the terminal, the
+// editor's mode comes back and the line is drawn again.
+void on_continue(int, siginfo_t *, void *) {
+  int saved_errno = errno;
+  take();
+  resumed_flag = 1;
+  note_signal();
+  errno = saved_errno;
+}
+
 // The suspend signal: the terminal goes back before the program stops.
 void on_stop(int, siginfo_t *, void *) {
   int saved_errno = errno;
@@ -120,19 +130,7 @@ void on_stop(int, siginfo_t *, void *) {
   sigaction(SIGTSTP, &ours, nullptr);
   // The stop may not have happened at all (the system discards it where no
   // shell could continue the program): the editor takes the terminal back.
-  if (!state.taken) take();
-  resumed_flag = 1;
-  note_signal();
-  errno = saved_errno;
-}
-
-// Continued, after any stop: whatever the shell did to the terminal, the
-// editor's mode comes back and the line is drawn again.
-void on_continue(int, siginfo_t *, void *) {
-  int saved_errno = errno;
-  take();
-  resumed_flag = 1;
-  note_signal();
+  if (!state.taken) on_continue(SIGCONT, nullptr, nullptr);
   errno = saved_errno;
 }
 
