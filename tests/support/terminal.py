@@ -22,7 +22,7 @@ except ImportError:  # a Python of its own beside Debian's, which has pyte
     sys.path.append("/usr/lib/python3/dist-packages")
     import pyte
 
-# Bindings that would break every test if libedit read them.
+# Bindings that would break every test if the editor read a configuration file.
 HOSTILE_EDITRC = "bind -v\nbind ^A ed-move-to-end\nbind -s 2 9\nbind ^I ed-end-of-file\n"
 
 LEFT = b"\x1b[D"
