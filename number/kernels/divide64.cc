@@ -88,7 +88,8 @@ inline int64_t estimate(swide x, swide t, const divisor_top &d) {
 
 // w[0, n) -= q0 v[0, n) + q1 v[-1, n - 1), v with a zero at v[-1].
 inline void submul2(swide *w, const int64_t *v, size_t n, int64_t q0, int64_t q1) {
-  for (size_t i = 0; i < n; ++i) w[i] -= swide{q0} * v[i] + swide{q1} * v[i - 1];
+  const int64_t *below = v - 1;  // v[i - 1] would wrap its index at i = 0
+  for (size_t i = 0; i < n; ++i) w[i] -= swide{q0} * v[i] + swide{q1} * below[i];
 }
 
 // The same for one row.
