@@ -24,10 +24,16 @@ void runtime_warning(const char *) {}
 
 namespace {
 
-// An integer of count random digits.
-arbnum random_number(int64_t count, uint64_t seed) {
+// The library's constants, made once before the first benchmark that needs
+// them, whichever runs first.
+void init_constants_once() {
   static bool constants = (num_init_constants(), true);
   (void)constants;
+}
+
+// An integer of count random digits.
+arbnum random_number(int64_t count, uint64_t seed) {
+  init_constants_once();
   std::mt19937_64 rng(seed);
   std::vector<unsigned char> digits(static_cast<size_t>(count));
   for (unsigned char &d : digits) d = static_cast<unsigned char>(rng() % 10);
@@ -58,6 +64,7 @@ void bm_divide_plain(benchmark::State &state) {
   for (auto _ : state) (void)plain_divide(a, b, &q, 0);
 }
 void bm_num_sqrt(benchmark::State &state) {  // sqrt(2) at scale n
+  init_constants_once();
   arbnum two;
   num_from_int(&two, 2);
   for (auto _ : state) {

@@ -271,9 +271,47 @@ void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q
   lazy_divide(u, m, v, n, q, rem);
 }
 
+namespace {
+
+// Newton division of a quotient longer than the divisor: one reciprocal of
+// the divisor serves every block of n quotient limbs from the top, each a
+// division of at most 2n limbs by n.
+void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+  kernel_reached(KERNEL_DIVIDE_NEWTON_BLOCKS);
+  const size_t k = m - n + 1;
+  limb d = normalizer(v, n);
+  limb_vector vn(n), un(m + 1);
+  limbs_mul_small(v, n, d, 0, vn.data(), decimal_radix);
+  un[m] = limbs_mul_small(u, m, d, 0, un.data(), decimal_radix);
+  if (un[m] == 0) un.pop_back();
+  limb_vector x = reciprocal(vn.data(), n);
+  // r: the remainder so far, below vn; the top n - 1 limbs to start.
+  size_t pos = un.size() - (n - 1);
+  limb_vector r(un.begin() + static_cast<ptrdiff_t>(pos), un.end()), part, qc, next;
+  std::fill(q, q + k, 0);
+  for (size_t c = pos % n == 0 ? n : pos % n; pos > 0; pos -= c, c = n) {
+    part.assign(un.begin() + static_cast<ptrdiff_t>(pos - c), un.begin() + static_cast<ptrdiff_t>(pos));
+    part.insert(part.end(), r.begin(), r.end());
+    limbs_trim(&part);
+    qc = estimate_quotient(part, vn, x);
+    limbs_trim(&qc);
+    correct_quotient(part.data(), part.size(), vn.data(), n, &qc, &next);
+    for (size_t i = 0; i < qc.size() && pos - c + i < k; ++i) q[pos - c + i] = qc[i];
+    r = next;
+    limbs_trim(&r);
+  }
+  if (rem) {
+    r.resize(n, 0);
+    limbs_div_small(r.data(), n, d, rem, decimal_radix);
+  }
+}
+
+}  // namespace
+
 void limbs_divide_newton(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
-  kernel_reached(KERNEL_DIVIDE_NEWTON);
   size_t k = m - n + 1;  // quotient limbs
+  if (k > n + n / 2) return divide_newton_blocks(u, m, v, n, q, rem);
+  kernel_reached(KERNEL_DIVIDE_NEWTON);
   // Work on operands whose divisor has about as many limbs as the quotient:
   // a longer divisor is cut (the estimate is corrected anyway), a shorter
   // one is padded with zero limbs below, which leaves the quotient as it is.
@@ -317,20 +355,55 @@ void limbs_divide_recursive(const limb *u, size_t m, const limb *v, size_t n, li
   w[shift + m] = limbs_mul_small(u, m, d, 0, w.data() + shift, decimal_radix);
   if (limbs_compare(w.data() + (blocks - 1) * nn, nn, vn.data(), nn) >= 0) ++blocks;
   limb_vector qw((blocks - 1) * nn, 0), scratch(2 * nn + 2);
-  for (size_t i = blocks - 1; i-- > 0;) divide_2n_1n(w.data() + i * nn, vn.data(), nn, qw.data() + i * nn, scratch.data());
+  size_t i = blocks - 2;
+  // The top block's quotient is often a few limbs (a quotient one limb
+  // longer than the divisor leaves a nearly empty block): long division
+  // then costs those limbs times the divisor, not a whole recursive step.
+  size_t top = 2 * nn;
+  while (top > nn && w[i * nn + top - 1] == 0) --top;
+  if (top < 2 * nn && top - nn + 1 < threshold) {
+    limb *a = w.data() + i * nn;
+    limbs_divide_long(a, top, vn.data(), nn, qw.data() + i * nn, scratch.data());
+    std::copy(scratch.begin(), scratch.begin() + nn, a);
+    std::fill(a + nn, a + 2 * nn, 0);
+  } else {
+    ++i;
+  }
+  while (i-- > 0) divide_2n_1n(w.data() + i * nn, vn.data(), nn, qw.data() + i * nn, scratch.data());
   size_t k = m - n + 1;
   std::copy(qw.begin(), qw.begin() + std::min(k, qw.size()), q);
   if (qw.size() < k) std::fill(q + qw.size(), q + k, 0);
   if (rem) limbs_div_small(w.data() + shift, n, d, rem, decimal_radix);
 }
 
+namespace {
+
+// A divisor more than twice the quotient's length: the quotient of the top
+// limbs (the divisor cut to k + 2) is at most a few units high, and one
+// product with the whole divisor makes it exact.
+void divide_by_cut(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+  kernel_reached(KERNEL_DIVIDE_CUT);
+  const size_t k = m - n + 1, cut = n - (k + 2);
+  limb_vector qv(k), r;
+  limbs_divide(u + cut, m - cut, v + cut, n - cut, qv.data(), nullptr);
+  limbs_trim(&qv);
+  correct_quotient(u, m, v, n, &qv, &r);
+  std::fill(q, q + k, 0);
+  std::copy(qv.begin(), qv.begin() + static_cast<ptrdiff_t>(std::min(qv.size(), k)), q);
+  if (rem) std::copy(r.begin(), r.begin() + static_cast<ptrdiff_t>(n), rem);
+}
+
+}  // namespace
+
 // Long division while the quotient or the divisor is short (its cost is
 // their product), Newton's reciprocal for the largest, recursive division
-// between.
+// between; a divisor much longer than the quotient is cut first.
 void limbs_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
   size_t k = m - n + 1;
-  if (std::min(k, n) < std::max<size_t>(thresholds.divide_recursive, 4) || n > 2 * k) {
+  if (std::min(k, n) < std::max<size_t>(thresholds.divide_recursive, 4)) {
     limbs_divide_long(u, m, v, n, q, rem);
+  } else if (n > 2 * k) {
+    divide_by_cut(u, m, v, n, q, rem);
   } else if (std::min(k, n) >= std::max<size_t>(thresholds.newton, 3)) {
     limbs_divide_newton(u, m, v, n, q, rem);
   } else {

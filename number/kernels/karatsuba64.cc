@@ -16,7 +16,7 @@ namespace {
 // |a1 - a0| of l words, for a0 of h words and a1 of l >= h words; returns
 // whether a1 >= a0.
 bool half_difference(const word *a0, size_t h, const word *a1, size_t l, word *r) {
-  if (words_compare(a1, l, a0, h) >= 0) {
+  if (compare_digits(a1, l, a0, h) >= 0) {
     words_sub(a1, l, a0, h, r);
     return true;
   }
@@ -28,17 +28,6 @@ bool half_difference(const word *a0, size_t h, const word *a1, size_t l, word *r
 size_t trimmed(const word *x, size_t n) {
   while (n > 0 && x[n - 1] == 0) --n;
   return n;
-}
-
-// The scratch words a product of size n needs, recursion included.
-size_t scratch_words(size_t n) {
-  size_t total = 0;
-  while (n >= 2) {
-    size_t l = n - n / 2;
-    total += 6 * l + 2;
-    n = l;
-  }
-  return total + 8;
 }
 
 // r[h ..) += r_low + r_high +- m, with r_low = r[0, 2h), r_high = r[2h,
@@ -86,13 +75,13 @@ void karatsuba_square(const word *a, size_t n, word *r, word *scratch) {
 
 void words_multiply_karatsuba(const word *a, const word *b, size_t n, word *r) {
   kernel_reached(KERNEL_WORDS_KARATSUBA);
-  std::vector<word> scratch(scratch_words(n));
+  std::vector<word> scratch(karatsuba_scratch(n));
   karatsuba(a, b, n, r, scratch.data());
 }
 
 void words_square_karatsuba(const word *a, size_t n, word *r) {
   kernel_reached(KERNEL_WORDS_SQUARE_KARATSUBA);
-  std::vector<word> scratch(scratch_words(n));
+  std::vector<word> scratch(karatsuba_scratch(n));
   karatsuba_square(a, n, r, scratch.data());
 }
 

@@ -25,6 +25,16 @@ bool kernels_use_avx2() {
   return false;
 }
 
+bool wide_vector_kernels = true;
+
+bool kernels_use_avx512() {
+  if constexpr (avx2::built) {
+    static const bool supported = avx2::supported_512();
+    return supported && wide_vector_kernels && kernels_use_avx2();
+  }
+  return false;
+}
+
 #ifdef NUMBER_MIN_THRESHOLDS
 kernel_thresholds thresholds = window_thresholds;
 #else
@@ -90,15 +100,7 @@ void limbs_trim(limb_vector *v) {
   while (!v->empty() && v->back() == 0) v->pop_back();
 }
 
-int limbs_compare(const limb *a, size_t na, const limb *b, size_t nb) {
-  while (na > 0 && a[na - 1] == 0) --na;
-  while (nb > 0 && b[nb - 1] == 0) --nb;
-  if (na != nb) return na < nb ? -1 : 1;
-  for (size_t i = na; i-- > 0;) {
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  }
-  return 0;
-}
+int limbs_compare(const limb *a, size_t na, const limb *b, size_t nb) { return compare_digits(a, na, b, nb); }
 
 // Branch-free over the common length, then a carry that usually stops at
 // once.
@@ -107,7 +109,12 @@ limb limbs_add(const limb *a, size_t na, const limb *b, size_t nb, limb *r, cons
   limb carry = 0;
   size_t start = 0;
   if constexpr (avx2::built) {
-    if (nb >= 16 && kernels_use_avx2()) carry = avx2::add(a, b, nb, r, base, 0, &start);
+    if (nb >= 16 && kernels_use_avx2()) {
+      if (nb >= 32 && kernels_use_avx512()) carry = avx2::add_512(a, b, nb, r, base, 0, &start);
+      size_t done = 0;
+      carry = avx2::add(a + start, b + start, nb - start, r + start, base, carry, &done);
+      start += done;
+    }
   }
   for (size_t i = start; i < nb; ++i) {
     limb s = a[i] + b[i] + carry;  // below 2^31
@@ -129,7 +136,12 @@ limb limbs_sub(const limb *a, size_t na, const limb *b, size_t nb, limb *r, cons
   limb borrow = 0;
   size_t start = 0;
   if constexpr (avx2::built) {
-    if (nb >= 16 && kernels_use_avx2()) borrow = avx2::sub(a, b, nb, r, base, 0, &start);
+    if (nb >= 16 && kernels_use_avx2()) {
+      if (nb >= 32 && kernels_use_avx512()) borrow = avx2::sub_512(a, b, nb, r, base, 0, &start);
+      size_t done = 0;
+      borrow = avx2::sub(a + start, b + start, nb - start, r + start, base, borrow, &done);
+      start += done;
+    }
   }
   for (size_t i = start; i < nb; ++i) {
     limb s = a[i] - b[i] - borrow;  // wraps when negative
@@ -154,7 +166,8 @@ limb limbs_mul_small(const limb *a, size_t n, limb m, limb add, limb *r, const l
   if constexpr (avx2::built) {
     if (n >= 16 && kernels_use_avx2()) {
       uint32_t c32 = 0;
-      start = avx2::mul_small(a, n, m, r, &high, &c32, radix);
+      if (n >= 32 && kernels_use_avx512()) start = avx2::mul_small_512(a, n, m, r, &high, &c32, radix);
+      start += avx2::mul_small(a + start, n - start, m, r + start, &high, &c32, radix);
       c = c32;
     }
   }
@@ -231,16 +244,6 @@ bool half_difference(const limb *a0, size_t h, const limb *a1, size_t l, limb *r
   return false;
 }
 
-// The scratch limbs a Karatsuba product of size n needs, recursion included.
-size_t karatsuba_scratch(size_t n) {
-  size_t total = 0;
-  while (n >= 2) {
-    size_t l = n - n / 2;
-    total += 6 * l + 2;
-    n = l;
-  }
-  return total + 8;
-}
 
 // The middle terms of a Karatsuba step: r[h ..) += r_low + r_high +- m,
 // with r_low = r[0, 2h), r_high = r[2h, 2n), m of 2l limbs, t of 2l + 1.
@@ -288,6 +291,16 @@ void karatsuba_square(const limb *a, size_t n, limb *r, limb *scratch, const lim
 }
 
 }  // namespace
+
+size_t karatsuba_scratch(size_t n) {
+  size_t total = 0;
+  while (n >= 2) {
+    size_t l = n - n / 2;
+    total += 6 * l + 2;
+    n = l;
+  }
+  return total + 8;
+}
 
 // Karatsuba, subtractive form: with a = a1 B^h + a0 and b = b1 B^h + b0,
 // a0 b1 + a1 b0 = a0 b0 + a1 b1 - (a1 - a0)(b1 - b0), so three half-size

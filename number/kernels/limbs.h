@@ -97,6 +97,11 @@ extern kernel_thresholds thresholds;
 extern bool vector_kernels;
 // Whether they do: vector_kernels and the processor has AVX2.
 bool kernels_use_avx2();
+// Whether the linear kernels may take 512-bit registers (AVX-512) where
+// the processor has them, and whether they do; tests clear the flag to
+// check the 256-bit code as well.
+extern bool wide_vector_kernels;
+bool kernels_use_avx512();
 // The smallest values every algorithm is correct at.
 constexpr kernel_thresholds minimum_thresholds{
     .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .divide_words = 9, .divide_words_vector = 9, .radix_split = 2,
@@ -169,7 +174,17 @@ void limbs_to_digits(const limb *l, size_t n, unsigned char *digits, size_t coun
 void limbs_trim(limb_vector *v);
 
 // -1, 0 or 1 as a[0..na) is below, equal to or above b[0..nb) (any leading
-// zero limbs allowed).
+// zero limbs allowed); compare_digits for digits of any width.
+template <typename digit>
+int compare_digits(const digit *a, size_t na, const digit *b, size_t nb) {
+  while (na > 0 && a[na - 1] == 0) --na;
+  while (nb > 0 && b[nb - 1] == 0) --nb;
+  if (na != nb) return na < nb ? -1 : 1;
+  for (size_t i = na; i-- > 0;) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return 0;
+}
 int limbs_compare(const limb *a, size_t na, const limb *b, size_t nb);
 
 // r[0..na) := a + b, nb <= na; returns the carry out (0 or 1). r may be a.
@@ -199,6 +214,9 @@ constexpr size_t max_column_terms = 16;
 void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r);
 void limbs_multiply_karatsuba(const limb *a, const limb *b, size_t n, limb *r,
                               const limb_radix &radix);  // both n limbs
+// The scratch digits a Karatsuba product of size n needs, recursion
+// included (of limbs or of words alike).
+size_t karatsuba_scratch(size_t n);
 // Both n >= 5 limbs, in a base of at least 8.
 void limbs_multiply_toom3(const limb *a, const limb *b, size_t n, limb *r, const limb_radix &radix);
 void limbs_multiply_ntt(const limb *a, size_t na, const limb *b, size_t nb, limb *r,

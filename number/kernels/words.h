@@ -99,18 +99,6 @@ inline word words_sub(const word *a, size_t na, const word *b, size_t nb, word *
   return borrow;
 }
 
-// -1, 0 or 1 as a[0..na) is below, equal to or above b[0..nb) (leading zero
-// words allowed).
-inline int words_compare(const word *a, size_t na, const word *b, size_t nb) {
-  while (na > 0 && a[na - 1] == 0) --na;
-  while (nb > 0 && b[nb - 1] == 0) --nb;
-  if (na != nb) return na < nb ? -1 : 1;
-  for (size_t i = na; i-- > 0;) {
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  }
-  return 0;
-}
-
 // --- Products on words (all sizes in words; results do not overlap inputs) --
 
 // r[0..na+nb) := a * b, by size: schoolbook, Karatsuba or Toom-3 (the

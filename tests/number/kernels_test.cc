@@ -1,9 +1,11 @@
 // The limb kernels against each other and against their defining identities:
-// every product algorithm gives the schoolbook product, every quotient q and
-// remainder r satisfy q v + r = u with r < v, and base conversions invert.
+// every product algorithm gives the schoolbook product, the transform on
+// each path the plain product, every quotient q and remainder r satisfy
+// q v + r = u with r < v, and base conversions invert; and which path runs.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -80,20 +82,93 @@ TEST(limbs_multiply, every_algorithm_gives_the_schoolbook_product) {
   }
 }
 
-TEST(limbs_multiply, scalar_transform_gives_the_same_products) {
-  std::mt19937_64 rng(seed_for("scalar_transform"));
-  const uint32_t bases[] = {decimal_limb_base, 1u << 28, 387420489};  // each kind of carry pass
+// a * b mod (B^n - 1) from the plain product, the high limbs folded onto
+// the low ones; B^n - 1 itself stands for zero.
+limb_vector cyclic_reference(const limb_vector &a, const limb_vector &b, size_t n) {
+  limb_vector p = reference_product(a, b, decimal_limb_base), r(n, 0);
+  for (size_t i = 0; i < p.size(); ++i) {
+    uint64_t carry = p[i];
+    for (size_t k = i % n; carry != 0; k = (k + 1) % n) {
+      uint64_t t = r[k] + carry;
+      carry = t / decimal_limb_base;
+      r[k] = static_cast<limb>(t % decimal_limb_base);
+    }
+  }
+  if (std::all_of(r.begin(), r.end(), [](limb x) { return x == decimal_limb_base - 1; })) r.assign(n, 0);
+  return r;
+}
+
+// The transform's products, squares and cyclic products against the plain
+// product, on the code vector_kernels selects: lengths from 2 to 1024, so
+// every vector stage and Garner's vector pass run, and each kind of carry
+// pass (decimal, a power of two, another base).
+void expect_transform_products_plain(const char *seed_name) {
+  std::mt19937_64 rng(seed_for(seed_name));
+  const uint32_t bases[] = {decimal_limb_base, 1u << 28, 387420489};
   for (int iter = 0; iter < 150; ++iter) {
     limb_radix radix = make_radix(bases[iter % 3]);
     size_t na = 1 + rng() % 300, nb = 1 + rng() % 300;
     limb_vector a = random_limbs(&rng, na, radix.base), b = random_limbs(&rng, nb, radix.base);
-    limb_vector want(na + nb), got(na + nb);
-    limbs_multiply_ntt(a.data(), na, b.data(), nb, want.data(), radix);
-    vector_kernels = false;
+    limb_vector got(na + nb), square(2 * na);
+    SCOPED_TRACE(std::to_string(radix.base) + ": " + std::to_string(na) + "x" + std::to_string(nb));
     limbs_multiply_ntt(a.data(), na, b.data(), nb, got.data(), radix);
-    vector_kernels = true;
-    EXPECT_EQ(got, want) << radix.base << ": " << na << "x" << nb;
+    EXPECT_EQ(got, reference_product(a, b, radix.base)) << "product";
+    limbs_multiply_ntt(a.data(), na, a.data(), na, square.data(), radix);
+    EXPECT_EQ(square, reference_product(a, a, radix.base)) << "square";
+    if (radix.base != decimal_limb_base) continue;
+    size_t n = 8 << rng() % 5;  // 8 to 128, often shorter than the operands
+    limb_vector cyclic(n);
+    limbs_multiply_cyclic(a.data(), std::min(na, n), b.data(), std::min(nb, n), n, cyclic.data());
+    limb_vector ca(a.begin(), a.begin() + std::min(na, n)), cb(b.begin(), b.begin() + std::min(nb, n));
+    limb_vector want = cyclic_reference(ca, cb, n);
+    if (std::all_of(cyclic.begin(), cyclic.end(), [](limb x) { return x == decimal_limb_base - 1; }))
+      cyclic.assign(n, 0);
+    EXPECT_EQ(cyclic, want) << "cyclic, length " << n;
   }
+}
+
+// Restores the vector kernels after a test that changes them.
+struct vector_guard {
+  ~vector_guard() { vector_kernels = true; }
+};
+
+TEST(limbs_multiply_ntt, scalar_code_gives_the_plain_product) {
+  vector_guard guard;
+  vector_kernels = false;
+  expect_transform_products_plain("scalar_transform");
+}
+
+TEST(limbs_multiply_ntt, vector_code_gives_the_plain_product) {
+  vector_guard guard;
+  vector_kernels = true;
+  if (!kernels_use_avx2()) GTEST_SKIP() << "the vector kernels do not run here (no AVX2, or a build without them): "
+                                      "the vector transform is not checked";
+  expect_transform_products_plain("vector_transform");
+}
+
+// Which code the kernels run here, for the log; where the build has the
+// vector kernels (x86-64, unless built portable only) they must be in use
+// exactly when the processor has AVX2, and clearing vector_kernels must
+// leave them.
+TEST(kernels, say_which_path_runs) {
+  vector_guard guard;
+  bool processor = false;
+#if defined(__x86_64__)
+  processor = __builtin_cpu_supports("avx2");
+#endif
+  vector_kernels = true;
+  bool vector = kernels_use_avx2();
+  std::printf("limb kernels: %s\n", vector      ? "the AVX2 vector code"
+                                    : processor ? "the scalar code (built without the vector kernels)"
+                                                : "the scalar code (the processor has no AVX2)");
+  RecordProperty("kernel_path", vector ? "avx2" : "scalar");
+#if defined(__x86_64__) && !defined(PORTABLE_KERNELS_ONLY)
+  EXPECT_EQ(vector, processor);
+#else
+  EXPECT_FALSE(vector);
+#endif
+  vector_kernels = false;
+  EXPECT_FALSE(kernels_use_avx2());
 }
 
 // q v + r == u and r < v.

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """pilk at a terminal, through the line editor: a line edited with the
-cursor keys, Up recall, Ctrl-R search, Tab inserted as the blank it is,
+cursor keys, Home, End, Ctrl-A, Ctrl-E, Ctrl-W and Ctrl-U, Up and Down recall, Ctrl-R search, Tab inserted as the blank it is,
 the lines of "?" and "!" edited like the others, Ctrl-D ending the input,
 and the interrupt key ending pilk as before, with the terminal put back in
 its normal mode. Each case starts its own pilk.
@@ -13,7 +13,8 @@ import sys
 import termios
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from terminal import BACKSPACE, CTRL_A, CTRL_C, CTRL_D, CTRL_R, ENTER, LEFT, TAB, UP, Terminal, check  # noqa: E402
+from terminal import (BACKSPACE, CTRL_A, CTRL_C, CTRL_D, CTRL_E, CTRL_R, CTRL_U, CTRL_W, DOWN, END,  # noqa: E402
+                      ENTER, HOME, LEFT, RIGHT, TAB, UP, Terminal, check)
 
 PILK = None
 
@@ -39,6 +40,19 @@ def editing_and_recall():
     term.run(b"c 9 1-p" + ENTER, b"8")
     term.run(CTRL_R + b"30+" + ENTER, b"256")                  # 2 30+*p again, on 8: 8 times 32
     term.run(b"3 4*p" + CTRL_A + b"c_" + ENTER, b"-12")        # c_3 4*p
+    finish(term)
+
+
+def cursor_and_deletion_keys():
+    term = Terminal([PILK])
+    term.run(b"3 4+p" + HOME + b"1" + END + b"p" + ENTER, b"17\r\n17")         # 13 4+pp
+    term.run(b"5 6*p" + CTRL_A + b"2" + CTRL_E + b" 1+p" + ENTER, b"150\r\n151")  # 25 6*p 1+p
+    term.run(b"9 8-p" + LEFT * 5 + RIGHT + b"0" + ENTER, b"82")              # 90 8-p
+    term.run(b"c 1 234" + CTRL_W + b"5+p" + ENTER, b"6")                      # the word 234 goes
+    term.run(b"c 77 88" + CTRL_U + b"4 4*p" + ENTER, b"16")                   # the whole line goes
+    term.run(b"c 1 2+p" + ENTER, b"3")
+    term.run(b"c 2 2*p" + ENTER, b"4")
+    term.run(UP + UP + DOWN + ENTER, b"4")                                    # back two, forward one
     finish(term)
 
 
@@ -73,7 +87,7 @@ def main():
     global PILK
     PILK = sys.argv[1]
     failures = []
-    cases = [editing_and_recall, tab_inserts_itself, question_and_shell_lines, interrupt_ends_pilk]
+    cases = [editing_and_recall, cursor_and_deletion_keys, tab_inserts_itself, question_and_shell_lines, interrupt_ends_pilk]
     for case in cases:
         check(case.__name__, case, failures)
     print("%d passed, %d failed" % (len(cases) - len(failures), len(failures)))

@@ -14,13 +14,15 @@ import tempfile
 import termios
 import time
 
+import line_model
+
 try:
     import pyte
 except ImportError:  # a Python of its own beside Debian's, which has pyte
     sys.path.append("/usr/lib/python3/dist-packages")
     import pyte
 
-# Bindings that would break every test if libedit read them.
+# Bindings that would break every test if the editor read a configuration file.
 HOSTILE_EDITRC = "bind -v\nbind ^A ed-move-to-end\nbind -s 2 9\nbind ^I ed-end-of-file\n"
 
 LEFT = b"\x1b[D"
@@ -53,8 +55,32 @@ def set_size(fd, rows, columns):
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
 
 
+def run_as_job(argv, env):
+    """In the terminal's session leader: runs argv in the foreground as a
+    job, reports its stops, and ends as it ends."""
+    pid = os.fork()
+    if pid == 0:
+        os.setpgid(0, 0)
+        while os.tcgetpgrp(0) != os.getpid():
+            time.sleep(0.001)
+        os.execve(argv[0], argv, env)
+    os.setpgid(pid, pid)
+    os.tcsetpgrp(0, pid)
+    while True:
+        _, status = os.waitpid(pid, os.WUNTRACED)
+        if os.WIFSTOPPED(status):
+            os.write(1, b"\r\n[stopped]\r\n")
+        elif os.WIFSIGNALED(status):
+            os._exit(128 + os.WTERMSIG(status))
+        else:
+            os._exit(os.WEXITSTATUS(status))
+
+
 class Terminal:
-    def __init__(self, argv, columns=80, rows=24, term="xterm"):
+    def __init__(self, argv, columns=80, rows=24, term="xterm", job_control=False):
+        """With job_control, the program runs as a shell runs a job: in a
+        process group of its own in the foreground, so that it can stop;
+        "[stopped]" is written on a row of its own when it does."""
         self.home = tempfile.TemporaryDirectory()
         editrc = os.path.join(self.home.name, ".editrc")
         with open(editrc, "w") as f:
@@ -69,6 +95,8 @@ class Terminal:
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             set_size(0, rows, columns)
+            if job_control:
+                run_as_job(argv, env)
             os.execve(argv[0], argv, env)
         self.seen = b""
         self.status = None
@@ -131,6 +159,8 @@ class Terminal:
             pid, status = os.waitpid(self.pid, os.WNOHANG)
             if pid:
                 self.status = status
+                while self.read_some(0.05):  # what it wrote just before it ended
+                    pass
                 return status
             self.read_some(0.05)
         raise AssertionError("the program did not end; seen %r" % self.seen[-600:])
@@ -147,11 +177,47 @@ class Terminal:
         set_size(self.fd, rows, columns)  # the program hears of it by SIGWINCH
 
     def rows(self):
-        """The screen's rows, trailing blanks cut."""
-        return [row.rstrip() for row in self.screen.display]
+        """The screen's rows, trailing blanks cut; the second cell of a wide
+        character holds nothing."""
+        buffer = self.screen.buffer
+        return ["".join(buffer[y][x].data for x in range(self.screen.columns)).rstrip()
+                for y in range(self.screen.lines)]
 
     def cursor(self):
         return self.screen.cursor.y, self.screen.cursor.x
+
+    def job(self):
+        """The foreground process group: the program run with job_control."""
+        return os.tcgetpgrp(self.fd)
+
+    def shows(self, start, prompt, line, below_blank=True, cursor_too=True):
+        """Whether the screen shows prompt and line (a line_model.Line) from
+        row start, the cursor where the line has it (with cursor_too), and
+        (with below_blank) nothing below."""
+        rows, cursor, _ = line_model.layout(prompt, line, self.screen.columns)
+        shown = self.rows()
+        if shown[start:start + len(rows)] != rows:
+            return False
+        if below_blank and any(shown[start + len(rows):]):
+            return False
+        return not cursor_too or self.cursor() == (start + cursor[0], cursor[1])
+
+    def wait_screen(self, start, prompt, line, timeout=5.0):
+        end = time.monotonic() + timeout
+        while not self.shows(start, prompt, line):
+            if time.monotonic() > end:
+                raise AssertionError("the screen shows\n  %s\ncursor %r, not %r%r at row %d" % (
+                    "\n  ".join(self.rows()), self.cursor(), prompt, line.text(), start))
+            self.read_some(0.01)
+
+    def wait_output(self, text, timeout=20.0):
+        """Waits for text in the output, lines broken with a backslash joined."""
+        end = time.monotonic() + timeout
+        while text not in self.seen.replace(b"\\\r\n", b""):
+            if time.monotonic() > end:
+                raise AssertionError("no %r in %r" % (text, self.seen[-600:]))
+            self.read_some(0.05)
+        self.seen = b""
 
     def terminal_modes(self):
         return termios.tcgetattr(self.fd)

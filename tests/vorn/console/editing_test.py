@@ -15,8 +15,8 @@ import sys
 import termios
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "support"))
-from terminal import (BACKSPACE, CTRL_A, CTRL_C, CTRL_D, CTRL_E, CTRL_R, CTRL_U, CTRL_W, END,  # noqa: E402
-                      ENTER, HOME, LEFT, PASTE_MODE_OFF, PASTE_MODE_ON, TAB, UP, Terminal, check)
+from terminal import (BACKSPACE, CTRL_A, CTRL_C, CTRL_D, CTRL_E, CTRL_R, CTRL_U, CTRL_W, DOWN, END,  # noqa: E402
+                      ENTER, RIGHT, HOME, LEFT, PASTE_MODE_OFF, PASTE_MODE_ON, TAB, UP, Terminal, check)
 
 VORN = None
 
@@ -40,6 +40,7 @@ def left_then_insert():
     term.run(b"2*3" + CTRL_A + b"1" + ENTER, b"36")       # 12*3
     term.run(b"3*4" + HOME + b"2" + END + b"5" + ENTER, b"1035")  # 23*45
     term.run(b"5*6" + CTRL_A + CTRL_E + b"7" + ENTER, b"335")     # 5*67
+    term.run(b"8-2" + HOME + RIGHT + b"1" + ENTER, b"79")         # 81-2
     finish(term)
 
 
@@ -57,6 +58,7 @@ def up_recall():
     term.run(b"7-2" + ENTER, b"5")
     term.run(UP + UP + ENTER, b"36")                    # two lines back
     term.run(UP + BACKSPACE + b"4" + ENTER, b"48")      # the last line, edited: 12*4
+    term.run(UP * 4 + DOWN + ENTER, b"5")               # back to the first, forward one: 7-2
     finish(term)
 
 
