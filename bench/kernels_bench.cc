@@ -126,6 +126,18 @@ void bm_toom3_threshold(benchmark::State &state) {
   });
   thresholds = saved;
 }
+// The dispatched product with Karatsuba from range(1) limbs and Toom-3 from
+// range(2) on, to place the leaves of the recursive products together.
+void bm_leaf_thresholds(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.karatsuba = state.range(1);
+  thresholds.toom3 = state.range(2);
+  thresholds.ntt = size_t{1} << 30;
+  product(state, [](const limb_vector &a, const limb_vector &b, limb *r) {
+    limbs_multiply(a.data(), a.size(), b.data(), b.size(), r, decimal_radix);
+  });
+  thresholds = saved;
+}
 void bm_toom3_square_threshold(benchmark::State &state) {
   kernel_thresholds saved = thresholds;
   thresholds.toom3_square = state.range(1) > 0 ? state.range(1) : size_t{1} << 30;
@@ -287,6 +299,7 @@ BENCHMARK(bm_mpz_tdiv_q)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmar
 #endif
 
 BENCHMARK(bm_multiply)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_multiply)->DenseRange(108, 288, 36)->Arg(558)->Arg(837)->Unit(benchmark::kMicrosecond);  // 12 to 32 limbs
 BENCHMARK(bm_schoolbook)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_schoolbook_scalar)->RangeMultiplier(2)->Range(32, 1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_karatsuba)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
@@ -294,6 +307,7 @@ BENCHMARK(bm_karatsuba_threshold)->ArgsProduct({{2000, 5000, 10000, 30000}, {24,
 BENCHMARK(bm_multiply_high)->ArgsProduct({{1000, 3000, 10000, 30000, 100000}, {0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_multiply_high)->ArgsProduct({{3000, 10000, 30000}, {20, 40, 60, 100, 150, 250}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_toom3_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 20000}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_leaf_thresholds)->ArgsProduct({{3000, 10000, 20000}, {48, 64, 80, 100, 128, 160}, {200, 300, 400, 600}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_toom3_square_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 20000}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
 #ifdef NUMBER_WIDE_WORDS
 BENCHMARK(bm_multiply_scalar)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);

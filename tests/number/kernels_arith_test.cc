@@ -118,6 +118,27 @@ TEST(kernels, long_schoolbook_products_fold_on_both_paths) {  // many folds, col
   }
 }
 
+TEST(kernels, wide_schoolbook_rows_end_at_every_lane) {  // the 512-bit rows' tail at each remainder mod 8
+  settings_guard guard;
+  std::mt19937_64 rng(19);
+  for (uint32_t base : {decimal_limb_base, 1000000007u}) {
+    limb_radix radix = make_radix(base);
+    for (size_t na = 33; na <= 41; ++na) {
+      for (size_t nb : {size_t{2}, size_t{5}, size_t{17}, na}) {
+        limb_vector a = pattern(rng, na, base, 7), b = pattern(rng, nb, base, 7);
+        limb_vector want = reference_product(a, b, base);
+        for (int vec : {2, 1, 0}) {
+          vector_kernels = vec > 0;
+          wide_vector_kernels = vec > 1;
+          limb_vector got(na + nb);
+          limbs_multiply_schoolbook(a.data(), na, b.data(), nb, got.data(), radix);
+          EXPECT_EQ(got, want) << base << " " << na << "x" << nb << " " << vec;
+        }
+      }
+    }
+  }
+}
+
 TEST(kernels, add_and_subtract_carry_through_runs_on_both_paths) {
   settings_guard guard;
   std::mt19937_64 rng(11);

@@ -26,7 +26,26 @@ __attribute__((target("avx2"))) inline void store4(uint64_t *p, __m256i v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
 }
 
-__attribute__((target("avx2"), always_inline)) inline void rows4_avx2(const uint64_t *x, size_t L, const uint64_t *y, uint64_t *acc) {
+// Eight of x's words times m, zero-masked: gcc's plain product trips its
+// own uninitialised-value warning.
+__attribute__((target("avx512f"), always_inline)) inline __m512i row(const uint64_t *x, __m512i m) {
+  return _mm512_maskz_mul_epu32(0xff, _mm512_loadu_si512(x), m);
+}
+
+// The loop of rows4_avx2 eight columns at a time with AVX-512, from column t
+// while a whole vector fits below L + 3; returns where it stopped.
+__attribute__((target("avx512f"))) size_t rows4_512(const uint64_t *x, size_t L, const uint64_t *y, uint64_t *acc, size_t t) {
+  __m512i y0 = _mm512_set1_epi64(static_cast<int64_t>(y[0])), y1 = _mm512_set1_epi64(static_cast<int64_t>(y[1]));
+  __m512i y2 = _mm512_set1_epi64(static_cast<int64_t>(y[2])), y3 = _mm512_set1_epi64(static_cast<int64_t>(y[3]));
+  for (; t + 8 <= L + 3; t += 8) {
+    __m512i s = _mm512_add_epi64(_mm512_add_epi64(row(x + t, y0), row(x + t - 1, y1)),
+                                 _mm512_add_epi64(row(x + t - 2, y2), row(x + t - 3, y3)));
+    _mm512_storeu_si512(acc + t, _mm512_add_epi64(_mm512_loadu_si512(acc + t), s));
+  }
+  return t;
+}
+
+__attribute__((target("avx2"), always_inline)) inline void rows4_avx2(const uint64_t *x, size_t L, const uint64_t *y, uint64_t *acc, bool wide) {
   __m256i y0 = _mm256_set1_epi64x(static_cast<int64_t>(y[0])), y1 = _mm256_set1_epi64x(static_cast<int64_t>(y[1]));
   __m256i y2 = _mm256_set1_epi64x(static_cast<int64_t>(y[2])), y3 = _mm256_set1_epi64x(static_cast<int64_t>(y[3]));
   {  // the first four columns: x below index 0 masked out
@@ -37,7 +56,7 @@ __attribute__((target("avx2"), always_inline)) inline void rows4_avx2(const uint
     s = _mm256_add_epi64(s, _mm256_add_epi64(_mm256_mul_epu32(v2, y2), _mm256_mul_epu32(v3, y3)));
     store4(acc, _mm256_add_epi64(load4(acc), s));
   }
-  for (size_t t = 4; t < L + 3; t += 4) {
+  for (size_t t = wide ? rows4_512(x, L, y, acc, 4) : 4; t < L + 3; t += 4) {
     __m256i s = _mm256_add_epi64(_mm256_mul_epu32(load4(x + t), y0), _mm256_mul_epu32(load4(x + t - 1), y1));
     s = _mm256_add_epi64(s, _mm256_add_epi64(_mm256_mul_epu32(load4(x + t - 2), y2),
                                              _mm256_mul_epu32(load4(x + t - 3), y3)));
@@ -248,6 +267,7 @@ __attribute__((target("avx2"))) void schoolbook(const limb *a, size_t na, const 
     zero_words_avx2(xa + na, pad_right);
     for (size_t i = 0; i < na; ++i) xa[i] = a[i];
   }
+  const bool wide = na > 32 && kernels_use_avx512();
   size_t since_fold = 0;
   for (size_t j = 0; j < nb; j += 4) {
     uint64_t y[4] = {b[j], j + 1 < nb ? b[j + 1] : 0, j + 2 < nb ? b[j + 2] : 0, j + 3 < nb ? b[j + 3] : 0};
@@ -257,7 +277,7 @@ __attribute__((target("avx2"))) void schoolbook(const limb *a, size_t na, const 
     }
     if (na <= 8) rows4_limbs_avx2(a, na, y, acc.p + j);  // nothing stored to wait for
     else if (na <= 32) rows4_padded_avx2(padded + 4, na, y, acc.p + j);
-    else rows4_avx2(xa, na, y, acc.p + j);
+    else rows4_avx2(xa, na, y, acc.p + j, wide);
     since_fold += 4;
   }
   finish_avx2(acc.p, na + nb, r, k);
