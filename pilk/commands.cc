@@ -347,6 +347,51 @@ command_result do_command(int ch, int next) {
 
 // --- Running strings -------------------------------------------------------------
 
+// "l r +" and "l r -" (as ls+ in a loop's body): the top, a number, and
+// register r's number, read where it is rather than pushed and popped.
+bool add_register(unsigned char r, bool subtract) {
+  const std::vector<value> &reg = registers[r];
+  if (reg.empty() || reg.back().kind != KIND_NUMBER || main_stack.empty() ||
+      main_stack.back().kind != KIND_NUMBER) {
+    return false;
+  }
+  arbnum &top = main_stack.back().number;  // a small sum may be written over its record
+  (subtract ? pilk_sub : pilk_add)(top, reg.back().number, scale, &top);
+  return true;
+}
+
+// "d s r" (as dsi): register r gets a second reference to the top, which
+// stays, rather than a copy pushed and popped.
+bool store_copy(unsigned char r) {
+  if (main_stack.empty()) return false;
+  std::vector<value> &reg = registers[r];
+  value v = copy_value(main_stack.back());
+  if (reg.empty()) {
+    reg.push_back(std::move(v));
+  } else {
+    reg.back() = std::move(v);
+  }
+  return true;
+}
+
+// Runs the two commands at t[pos - 1] (ch) and t[pos + 1] with the register
+// name between or after them as one, when they are a pair above and both
+// would succeed. Returns whether it ran them; else nothing has changed and
+// they run one by one.
+bool run_pair(int ch, std::string_view t, std::size_t pos) {
+  if (pos + 1 >= t.size()) return false;
+  auto name = static_cast<unsigned char>(ch == 'l' ? t[pos] : t[pos + 1]);
+  bool ran = ch == 'l' ? (t[pos + 1] == '+' || t[pos + 1] == '-') && add_register(name, t[pos + 1] == '-')
+                       : t[pos] == 's' && store_copy(name);
+#ifdef HARNESS_BUILD
+  if (ran) {
+    harness_step();  // one step for each command
+    harness_step();
+  }
+#endif
+  return ran;
+}
+
 // The innermost frame has ended normally: its runner's result takes effect
 // in the frame below. Returns true when it was the outermost frame.
 bool finish_frame() {
@@ -483,6 +528,10 @@ command_result execute_string(string_ref text) {
     int next = -1;
     while (pos < t.size()) {
       int ch = static_cast<unsigned char>(t[pos++]);
+      if ((ch == 'l' || ch == 'd') && run_pair(ch, t, pos)) {
+        pos += 2;
+        continue;
+      }
       next = pos < t.size() ? static_cast<unsigned char>(t[pos]) : -1;
       r = do_command(ch, next);
       if (started_text || r == CMD_QUIT || r == CMD_EOF) break;
