@@ -72,7 +72,7 @@ bool add_small_integers(const arbnum &a, const arbnum &b, bool subtract, arbnum 
   }
   // x := x + 1 gets its own record back rewritten: nothing else can see it.
   number_record *r = result->operator->();
-  if (r == a.operator->() && r->refs == 1 && num_integer_limbs(length) <= num_integer_limbs(r->length)) {
+  if (r == a.operator->() && r->refs == 1 && (length <= num_limb_digits || r->length > num_limb_digits)) {
     write_small_integer(r, m, length, sign);
     return true;
   }
@@ -130,26 +130,29 @@ arbnum num_sub_magnitudes(const arbnum &a, const arbnum &b) {
   return diff;
 }
 
-void num_add(const arbnum &a, const arbnum &b, arbnum *result) {
-  if (small_integer(a) && small_integer(b) && add_small_integers(a, b, false, result)) return;
+namespace {
+// Every sum and difference but the small integers'; kept out of line so
+// that theirs, a loop's every step, stays short.
+void add_general(const arbnum &a, const arbnum &b, bool subtract, arbnum *result) {
+  int32_t b_sign = subtract ? opposite(b->sign) : b->sign;
   if (small_pair(a, b)) {
-    add_small(a, b, false, result);
-  } else if (a->sign == b->sign) {
+    add_small(a, b, subtract, result);
+  } else if (a->sign == b_sign) {
     *result = with_sign(num_add_magnitudes(a, b), a->sign);
   } else {
-    *result = difference(a, b, a->sign, b->sign);
+    *result = difference(a, b, a->sign, b_sign);
   }
+}
+}  // namespace
+
+void num_add(const arbnum &a, const arbnum &b, arbnum *result) {
+  if (small_integer(a) && small_integer(b) && add_small_integers(a, b, false, result)) return;
+  add_general(a, b, false, result);
 }
 
 void num_sub(const arbnum &a, const arbnum &b, arbnum *result) {
   if (small_integer(a) && small_integer(b) && add_small_integers(a, b, true, result)) return;
-  if (small_pair(a, b)) {
-    add_small(a, b, true, result);
-  } else if (a->sign != b->sign) {
-    *result = with_sign(num_add_magnitudes(a, b), a->sign);
-  } else {
-    *result = difference(a, b, a->sign, opposite(b->sign));
-  }
+  add_general(a, b, true, result);
 }
 
 }  // namespace number
