@@ -198,6 +198,11 @@ void bm_mul_small(benchmark::State &state) {
     benchmark::DoNotOptimize(r.data());
   }
 }
+void bm_mul_small_256(benchmark::State &state) {  // without the 512-bit lanes
+  wide_vector_kernels = false;
+  bm_mul_small(state);
+  wide_vector_kernels = true;
+}
 void bm_div_small(benchmark::State &state) {
   limb_vector a = random_limbs(state.range(0), 6), r(a.size());
   for (auto _ : state) {
@@ -310,6 +315,7 @@ BENCHMARK(bm_divide_newton_threshold)->ArgsProduct({{30000, 100000, 1000000}, {1
 BENCHMARK(bm_divide_recursive)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_recursive_threshold)->ArgsProduct({{1000, 3000, 10000, 30000, 100000, 1000000}, {60, 150, 250}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_mul_small)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_mul_small_256)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_div_small)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_to_base16)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_to_base16_split)->ArgsProduct({{1000, 10000, 100000}, {4, 8, 16, 32, 60}})->Unit(benchmark::kMicrosecond);

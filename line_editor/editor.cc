@@ -34,7 +34,7 @@ struct search_state {
 struct edit_state {
   const editor_options *options = nullptr;
   line_buffer line;
-  std::string prompt;       // the program's text on the row, drawn before the line
+  std::string prompt;  // the program's text on the row, drawn before the line
   screen_state screen;
   std::size_t history_pos;  // the history line shown; history_size() for the new one
   std::string draft;        // the new line, while Up shows older ones
@@ -63,9 +63,11 @@ void redraw(edit_state *s) {
     screen_draw(&s->screen, s->prompt, s->line.text, s->line.cursor);
     return;
   }
-  std::string prompt = s->prompt + (s->search.failed ? "failed search [" : "search [") + s->search.text + "]: ";
-  std::string_view shown = s->search.match >= 0 ? history_line(static_cast<std::size_t>(s->search.match))
-                                                : s->search.before.text;
+  std::string prompt =
+      s->prompt + (s->search.failed ? "failed search [" : "search [") + s->search.text + "]: ";
+  std::string_view shown = s->search.match >= 0
+                               ? history_line(static_cast<std::size_t>(s->search.match))
+                               : s->search.before.text;
   std::size_t at = s->search.match >= 0 ? shown.find(s->search.text) : shown.size();
   screen_draw(&s->screen, prompt, shown, at == std::string_view::npos ? shown.size() : at);
 }
@@ -74,7 +76,11 @@ void history_move(edit_state *s, bool older) {
   std::size_t size = history_size();
   if (older ? s->history_pos == 0 : s->history_pos == size) return;
   if (s->history_pos == size) s->draft = s->line.text;
-  s->history_pos += older ? -1 : 1;
+  if (older) {
+    --s->history_pos;
+  } else {
+    ++s->history_pos;
+  }
   line_set(&s->line, s->history_pos == size ? s->draft : history_line(s->history_pos));
 }
 
@@ -110,7 +116,8 @@ bool search_key(edit_state *s, key k) {
   } else if (k.kind == KEY_CONTROL && k.code == 0x12) {  // Ctrl-R: an older match
     if (s->search.match > 0) search_find(s, s->search.match - 1);
   } else if (k.kind == KEY_CONTROL && (k.code == 0x7F || k.code == 0x08)) {
-    while (!s->search.text.empty() && (s->search.text.back() & 0xC0) == 0x80) s->search.text.pop_back();
+    while (!s->search.text.empty() && (s->search.text.back() & 0xC0) == 0x80)
+      s->search.text.pop_back();
     if (!s->search.text.empty()) s->search.text.pop_back();
     s->search.match = -1;
     search_find(s, last);
@@ -139,29 +146,54 @@ void on_tab(edit_state *s) {
   if (!listing.empty()) show_candidates(s, listing);
 }
 
-key_action control_key(edit_state *s, char32_t code) {
-  line_buffer *line = &s->line;
-  switch (code) {
-    case 0x01: line_home(line); break;                                   // Ctrl-A
-    case 0x02: line_left(line); break;                                   // Ctrl-B
-    case 0x04:                                                           // Ctrl-D
-      if (line->text.empty()) return ACTION_END;
-      line_delete_forward(line);
-      break;
-    case 0x05: line_end(line); break;                                    // Ctrl-E
-    case 0x06: line_right(line); break;                                  // Ctrl-F
-    case 0x08:
-    case 0x7F: line_delete_back(line); break;                            // Backspace
-    case 0x09: on_tab(s); break;
-    case 0x0A:
-    case 0x0D: return ACTION_ACCEPT;                                     // Enter
-    case 0x0B: line_kill_to_end(line); break;                            // Ctrl-K
-    case 0x0C: screen_restart(&s->screen, true); break;                  // Ctrl-L
-    case 0x0E: history_move(s, false); break;                            // Ctrl-N
-    case 0x10: history_move(s, true); break;                             // Ctrl-P
-    case 0x12: search_start(s); break;                                   // Ctrl-R
-    case 0x15: line_clear(line); break;                                  // Ctrl-U
-    case 0x17: line_delete_word_back(line); break;                       // Ctrl-W
+// The keys that only edit the line or move in it.
+struct line_binding {
+  key_kind kind;
+  char32_t code;  // of a KEY_CONTROL key
+  void (*edit)(line_buffer *line);
+};
+constexpr line_binding line_bindings[] = {
+    {KEY_CONTROL, 0x01, line_home},                // Ctrl-A
+    {KEY_CONTROL, 0x02, line_left},                // Ctrl-B
+    {KEY_CONTROL, 0x05, line_end},                 // Ctrl-E
+    {KEY_CONTROL, 0x06, line_right},               // Ctrl-F
+    {KEY_CONTROL, 0x08, line_delete_back},         // Ctrl-H
+    {KEY_CONTROL, 0x7F, line_delete_back},         // Backspace
+    {KEY_CONTROL, 0x0B, line_kill_to_end},         // Ctrl-K
+    {KEY_CONTROL, 0x15, line_clear},               // Ctrl-U
+    {KEY_CONTROL, 0x17, line_delete_word_back},    // Ctrl-W
+    {KEY_LEFT, 0, line_left},
+    {KEY_RIGHT, 0, line_right},
+    {KEY_HOME, 0, line_home},
+    {KEY_END, 0, line_end},
+    {KEY_DELETE, 0, line_delete_forward},
+    {KEY_WORD_LEFT, 0, line_word_left},
+    {KEY_WORD_RIGHT, 0, line_word_right},
+    {KEY_RUB_WORD, 0, line_delete_word_back},
+    {KEY_DELETE_WORD, 0, line_delete_word_forward},
+};
+
+// The other keys that act on the line: those that end it, recall, search,
+// complete or draw it again.
+key_action command_key(edit_state *s, key k) {
+  bool control = k.kind == KEY_CONTROL;
+  if (k.kind == KEY_TEXT) {
+    line_insert(&s->line, k.code);
+  } else if (k.kind == KEY_UP || (control && k.code == 0x10)) {  // Ctrl-P
+    history_move(s, true);
+  } else if (k.kind == KEY_DOWN || (control && k.code == 0x0E)) {  // Ctrl-N
+    history_move(s, false);
+  } else if (control && (k.code == '\r' || k.code == '\n')) {
+    return ACTION_ACCEPT;
+  } else if (control && k.code == 0x04) {  // Ctrl-D
+    if (s->line.text.empty()) return ACTION_END;
+    line_delete_forward(&s->line);
+  } else if (control && k.code == '\t') {
+    on_tab(s);
+  } else if (control && k.code == 0x0C) {  // Ctrl-L
+    screen_restart(&s->screen, true);
+  } else if (control && k.code == 0x12) {  // Ctrl-R
+    search_start(s);
   }
   return ACTION_GO_ON;
 }
@@ -222,7 +254,8 @@ key_action on_key(edit_state *s, key k) {
     paste_after_cr = false;
     return ACTION_GO_ON;
   }
-  if (k.kind == KEY_CONTROL && terminal_signal_key(static_cast<unsigned char>(k.code)) != SIGNAL_KEY_NONE) {
+  if (k.kind == KEY_CONTROL &&
+      terminal_signal_key(static_cast<unsigned char>(k.code)) != SIGNAL_KEY_NONE) {
     if (s->search.active) search_stop(s, true);
     redraw(s);  // the cursor leaves the line as it stands
     terminal_raise(terminal_signal_key(static_cast<unsigned char>(k.code)));
@@ -230,31 +263,13 @@ key_action on_key(edit_state *s, key k) {
   }
   if (paste_flag) return paste_key(s, k);
   if (s->search.active && search_key(s, k)) return ACTION_GO_ON;
-  line_buffer *line = &s->line;
-  switch (k.kind) {
-    case KEY_TEXT: line_insert(line, k.code); break;
-    case KEY_CONTROL: return control_key(s, k.code);
-    case KEY_UP: history_move(s, true); break;
-    case KEY_DOWN: history_move(s, false); break;
-    case KEY_LEFT: line_left(line); break;
-    case KEY_RIGHT: line_right(line); break;
-    case KEY_HOME: line_home(line); break;
-    case KEY_END: line_end(line); break;
-    case KEY_DELETE: line_delete_forward(line); break;
-    case KEY_WORD_LEFT: line_word_left(line); break;
-    case KEY_WORD_RIGHT: line_word_right(line); break;
-    case KEY_RUB_WORD: line_delete_word_back(line); break;
-    case KEY_DELETE_WORD: line_delete_word_forward(line); break;
-    case KEY_NONE:
-    case KEY_ESCAPE:
-    case KEY_PASTE_START:
-    case KEY_PASTE_END:
-    case KEY_CURSOR_REPORT:
-    case KEY_TIMEOUT:
-    case KEY_INTERRUPTED:
-    case KEY_INPUT_END: break;
+  for (const line_binding &b : line_bindings) {
+    if (b.kind == k.kind && (b.kind != KEY_CONTROL || b.code == k.code)) {
+      b.edit(&s->line);
+      return ACTION_GO_ON;
+    }
   }
-  return ACTION_GO_ON;
+  return command_key(s, k);
 }
 
 }  // namespace

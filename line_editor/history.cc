@@ -19,8 +19,12 @@ void history_add(std::string_view line) {
   if (lines.size() > HISTORY_SIZE) lines.erase(lines.begin());
 }
 
-std::size_t history_size() { return lines.size(); }
-const std::string &history_line(std::size_t index) { return lines[index]; }
+std::size_t history_size() {
+  return lines.size();
+}
+const std::string &history_line(std::size_t index) {
+  return lines[index];
+}
 
 long history_search(std::string_view text, long index) {
   for (; index >= 0; --index) {

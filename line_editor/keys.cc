@@ -53,7 +53,9 @@ int sequence_byte() {
   return b;
 }
 
-void put_back() { --buffer_pos; }
+void put_back() {
+  --buffer_pos;
+}
 
 key_kind tilde_key(int number) {
   switch (number) {
@@ -85,7 +87,8 @@ key_kind letter_key(int letter, int modifier) {
 key control_sequence() {
   int params[2] = {0, 0}, count = 0, b;
   while ((b = sequence_byte()) >= 0x20 && b < 0x40) {
-    if (b >= '0' && b <= '9' && params[count] < 10000) params[count] = params[count] * 10 + (b - '0');
+    if (b >= '0' && b <= '9' && params[count] < 10000)
+      params[count] = params[count] * 10 + (b - '0');
     if (b == ';' && count < 1) ++count;
   }
   if (b < 0x40 || b > 0x7E) {  // broken off: what came is dropped

@@ -7,9 +7,9 @@
 namespace line_editor {
 
 enum key_kind : int {
-  KEY_NONE,          // a sequence no key is bound to, or a broken character
-  KEY_TEXT,          // a printable character, in code
-  KEY_CONTROL,       // a control character (0 to 31, 127), in code
+  KEY_NONE,     // a sequence no key is bound to, or a broken character
+  KEY_TEXT,     // a printable character, in code
+  KEY_CONTROL,  // a control character (0 to 31, 127), in code
   KEY_UP,
   KEY_DOWN,
   KEY_LEFT,
@@ -17,17 +17,18 @@ enum key_kind : int {
   KEY_HOME,
   KEY_END,
   KEY_DELETE,
-  KEY_WORD_LEFT,     // Ctrl-Left, Alt-B
-  KEY_WORD_RIGHT,    // Ctrl-Right, Alt-F
-  KEY_RUB_WORD,      // Alt-Backspace
-  KEY_DELETE_WORD,   // Alt-D
-  KEY_ESCAPE,        // Escape alone
+  KEY_WORD_LEFT,    // Ctrl-Left, Alt-B
+  KEY_WORD_RIGHT,   // Ctrl-Right, Alt-F
+  KEY_RUB_WORD,     // Alt-Backspace
+  KEY_DELETE_WORD,  // Alt-D
+  KEY_ESCAPE,       // Escape alone
   KEY_PASTE_START,
   KEY_PASTE_END,
-  KEY_CURSOR_REPORT, // the terminal's answer to a cursor position request: the column, from 1, in code
-  KEY_TIMEOUT,       // no key came in the time given
-  KEY_INTERRUPTED,   // a signal handler ran while the read waited
-  KEY_INPUT_END,     // the terminal has gone away
+  KEY_CURSOR_REPORT,  // the terminal's answer to a cursor position request: the column, from 1, in
+                      // code
+  KEY_TIMEOUT,        // no key came in the time given
+  KEY_INTERRUPTED,    // a signal handler ran while the read waited
+  KEY_INPUT_END,      // the terminal has gone away
 };
 
 struct key {

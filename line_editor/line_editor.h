@@ -25,10 +25,10 @@ using completer = void (*)(std::string_view word, std::vector<std::string> *matc
 using line_source = const char *(*)();
 
 struct editor_options {
-  const char *program_name = "";  // names the editor's instance
-  completer complete = nullptr;   // Tab completes through it; nullptr: Tab inserts itself
-  line_source written = nullptr;  // nullptr: the line is taken to start at column 0
-  void (*line_ended)() = nullptr; // told when Enter has ended an edited line on the screen
+  const char *program_name = "";   // names the editor's instance
+  completer complete = nullptr;    // Tab completes through it; nullptr: Tab inserts itself
+  line_source written = nullptr;   // nullptr: the line is taken to start at column 0
+  void (*line_ended)() = nullptr;  // told when Enter has ended an edited line on the screen
 };
 
 // Decides how standard input is read: edited when the build has the line

@@ -60,13 +60,18 @@ std::vector<glyph> lay_out(std::string_view prompt, std::string_view text, std::
   return glyphs;
 }
 
-std::string move_up(int rows) { return rows > 0 ? "\033[" + std::to_string(rows) + "A" : ""; }
-std::string move_down(int rows) { return rows > 0 ? "\033[" + std::to_string(rows) + "B" : ""; }
+std::string move_up(int rows) {
+  return rows > 0 ? "\033[" + std::to_string(rows) + "A" : "";
+}
+std::string move_down(int rows) {
+  return rows > 0 ? "\033[" + std::to_string(rows) + "B" : "";
+}
 std::string to_column(int column) {
   return column > 0 ? "\r\033[" + std::to_string(column) + "C" : "\r";
 }
 
-void draw_wrapped(screen_state *screen, const std::vector<glyph> &glyphs, std::size_t cursor_glyph) {
+void draw_wrapped(screen_state *screen, const std::vector<glyph> &glyphs,
+                  std::size_t cursor_glyph) {
   const int columns = screen->columns;
   std::string out(1, '\r');
   out += move_up(screen->cursor_row);
@@ -96,7 +101,8 @@ void draw_wrapped(screen_state *screen, const std::vector<glyph> &glyphs, std::s
 
 // Dumb: the row shows columns - 1 cells from shift, so the cursor never
 // reaches the margin; it keeps the cursor in view.
-void draw_scrolled(screen_state *screen, const std::vector<glyph> &glyphs, std::size_t cursor_glyph) {
+void draw_scrolled(screen_state *screen, const std::vector<glyph> &glyphs,
+                   std::size_t cursor_glyph) {
   const int view = std::max(1, screen->columns - 1);
   int cursor_column = cursor_glyph < glyphs.size() ? glyphs[cursor_glyph].start
                       : glyphs.empty()             ? 0
@@ -139,8 +145,13 @@ int screen_width(std::string_view text) {
 
 void screen_start(screen_state *screen, bool dumb, int columns, std::string_view prompt) {
   int width = screen_width(prompt);
-  *screen = {.columns = columns, .dumb = dumb, .cursor_row = 0, .cursor_column = width,
-             .shift = 0, .shown = width, .park = ""};
+  *screen = {.columns = columns,
+             .dumb = dumb,
+             .cursor_row = 0,
+             .cursor_column = width,
+             .shift = 0,
+             .shown = width,
+             .park = ""};
   terminal_set_park("");
 }
 

@@ -13,11 +13,11 @@ namespace line_editor {
 struct screen_state {
   int columns = 80;
   bool dumb = false;
-  int cursor_row = 0;   // rows from the line's first row down to the cursor
+  int cursor_row = 0;  // rows from the line's first row down to the cursor
   int cursor_column = 0;
-  int shift = 0;        // dumb: the first column of the line shown
-  int shown = 0;        // dumb: the columns written on the row
-  std::string park;     // the bytes that move the cursor past the line's end
+  int shift = 0;     // dumb: the first column of the line shown
+  int shown = 0;     // dumb: the columns written on the row
+  std::string park;  // the bytes that move the cursor past the line's end
 };
 
 // The columns text takes on one endless row from column 0, tabs to their stops.

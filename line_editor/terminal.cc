@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,14 +27,14 @@ constexpr char PASTE_ON[] = "\033[?2004h";
 constexpr char PASTE_OFF[] = "\033[?2004l";
 
 struct terminal_state {
-  struct termios cooked {};                 // the terminal's own mode
-  struct termios raw {};                    // the editor's
-  bool paste = false;                       // bracketed paste is turned on with the mode
-  volatile std::sig_atomic_t taken = 0;     // the editor's mode is in force
-  char park[2][4096];                       // see terminal_set_park
+  struct termios cooked {};              // the terminal's own mode
+  struct termios raw {};                 // the editor's
+  bool paste = false;                    // bracketed paste is turned on with the mode
+  volatile std::sig_atomic_t taken = 0;  // the editor's mode is in force
+  char park[2][4096];                    // see terminal_set_park
   std::size_t park_size[2] = {0, 0};
   volatile std::sig_atomic_t park_index = 0;
-  int signal_pipe[2] = {-1, -1};            // written by the handlers
+  int signal_pipe[2] = {-1, -1};  // written by the handlers
 };
 terminal_state state;
 
@@ -105,6 +106,16 @@ void on_ending_signal(int signal_number, siginfo_t *info, void *context) {
   errno = saved_errno;
 }
 
+// Continued, after any stop: whatever the shell did to the terminal, the
+// editor's mode comes back and the line is drawn again.
+void on_continue(int, siginfo_t *, void *) {
+  int saved_errno = errno;
+  take();
+  resumed_flag = 1;
+  note_signal();
+  errno = saved_errno;
+}
+
 // The suspend signal: the terminal goes back before the program stops.
 void on_stop(int, siginfo_t *, void *) {
   int saved_errno = errno;
@@ -117,16 +128,9 @@ void on_stop(int, siginfo_t *, void *) {
   sigaddset(&stop, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the program stops here, until continued
   sigaction(SIGTSTP, &ours, nullptr);
-  errno = saved_errno;
-}
-
-// Continued, after any stop: whatever the shell did to the terminal, the
-// editor's mode comes back and the line is drawn again.
-void on_continue(int, siginfo_t *, void *) {
-  int saved_errno = errno;
-  take();
-  resumed_flag = 1;
-  note_signal();
+  // The stop may not have happened at all (the system discards it where no
+  // shell could continue the program): the editor takes the terminal back.
+  if (!state.taken) on_continue(SIGCONT, nullptr, nullptr);
   errno = saved_errno;
 }
 
@@ -188,7 +192,9 @@ void restore_handlers() {
 
 }  // namespace
 
-int terminal_signal_fd() { return state.signal_pipe[0]; }
+int terminal_signal_fd() {
+  return state.signal_pipe[0];
+}
 
 void terminal_signals_seen() {
   char bytes[64];
@@ -236,7 +242,9 @@ void terminal_leave(bool new_row) {
   park_and_release();
 }
 
-void terminal_write(std::string_view bytes) { write_raw(bytes.data(), bytes.size()); }
+void terminal_write(std::string_view bytes) {
+  write_raw(bytes.data(), bytes.size());
+}
 
 void terminal_set_park(std::string_view bytes) {
   int next = 1 - state.park_index;
@@ -256,12 +264,8 @@ key_signal terminal_signal_key(unsigned char byte) {
 }
 
 void terminal_raise(key_signal key) {
-  switch (key) {
-    case SIGNAL_KEY_NONE: return;
-    case SIGNAL_KEY_INTERRUPT: raise(SIGINT); return;
-    case SIGNAL_KEY_QUIT: raise(SIGQUIT); return;
-    case SIGNAL_KEY_SUSPEND: raise(SIGTSTP); return;
-  }
+  static constexpr std::array<int, SIGNAL_KEY_COUNT> signals = {0, SIGINT, SIGQUIT, SIGTSTP};
+  if (key != SIGNAL_KEY_NONE) raise(signals[key]);
 }
 
 }  // namespace line_editor

@@ -47,7 +47,13 @@ void terminal_set_park(std::string_view bytes);
 
 // What a byte typed at the terminal stands for, by the terminal's own
 // settings of its special characters.
-enum key_signal : int { SIGNAL_KEY_NONE, SIGNAL_KEY_INTERRUPT, SIGNAL_KEY_QUIT, SIGNAL_KEY_SUSPEND };
+enum key_signal : int {
+  SIGNAL_KEY_NONE,
+  SIGNAL_KEY_INTERRUPT,
+  SIGNAL_KEY_QUIT,
+  SIGNAL_KEY_SUSPEND,
+  SIGNAL_KEY_COUNT
+};
 key_signal terminal_signal_key(unsigned char byte);
 
 // Raises the signal of a signal key as the terminal would have: the cursor

@@ -73,7 +73,8 @@ void utf8_append(char32_t code, std::string *out) {
   }
   int length = code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
   out->push_back(static_cast<char>((0xF00 >> length) | (code >> (6 * (length - 1)))));
-  for (int k = length - 2; k >= 0; --k) out->push_back(static_cast<char>(0x80 | ((code >> (6 * k)) & 0x3F)));
+  for (int k = length - 2; k >= 0; --k)
+    out->push_back(static_cast<char>(0x80 | ((code >> (6 * k)) & 0x3F)));
 }
 
 int char_width(char32_t code) {

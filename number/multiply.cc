@@ -11,8 +11,6 @@
 namespace number {
 
 namespace {
-constexpr size_t few_limbs = 8;  // the columns beat the vector kernel up to here
-
 int32_t max3(int32_t x, int32_t y, int32_t z) {
   int32_t m = x > y ? x : y;
   return m > z ? m : z;
@@ -62,11 +60,11 @@ void store_product(const limb *p, size_t count, int32_t fp, int32_t scale, bool 
   *r = number_record{.sign = sign, .length = length, .scale = scale, .refs = 1};
 }
 
-// Operands of a few limbs: the whole product by columns on the stack.
-bool multiply_few(const arbnum &a, const arbnum &b, arbnum *result, int32_t kept, size_t drop) {
-  size_t na = significant_limbs(a), nb = significant_limbs(b);
-  if (na == 0 || nb == 0 || na + nb > 2 * few_limbs || std::min(na, nb) > max_column_terms) return false;
-  limb p[2 * few_limbs];
+// Operands below the columns' threshold: the whole product by columns on
+// the stack.
+bool multiply_few(const arbnum &a, size_t na, const arbnum &b, size_t nb, arbnum *result, int32_t kept, size_t drop) {
+  if (na == 0 || nb == 0 || std::max(na, nb) >= std::min(thresholds.columns, max_column_terms + 1)) return false;
+  limb p[2 * max_column_terms];
   limbs_multiply_columns(a.limbs(), na, b.limbs(), nb, p);
   size_t count = na + nb > drop ? na + nb - drop : 0;
   limb *kept_limbs = p + (count > 0 ? drop : 0);
@@ -170,11 +168,11 @@ void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scal
   int32_t kept = full < wanted ? static_cast<int32_t>(full) : wanted;
   int32_t fp = num_fraction_limbs(kept);
   size_t drop = static_cast<size_t>(num_fraction_limbs(a->scale) + num_fraction_limbs(b->scale) - fp);
-  if (multiply_few(a, b, result, kept, drop)) return;
+  size_t na = significant_limbs(a), nb = significant_limbs(b), written = 0;
+  if (multiply_few(a, na, b, nb, result, kept, drop)) return;
   int64_t integer_limbs = int64_t{num_integer_limbs(a->length)} + num_integer_limbs(b->length);
   arbnum product = num_new_limbs(integer_limbs, kept, false);
   limb *out = product.limbs();
-  size_t na = significant_limbs(a), nb = significant_limbs(b), written = 0;
   if (na == 0 || nb == 0) {
     // zero: every limb is set below
   } else if (drop == 0) {

@@ -24,8 +24,12 @@ void line_text_add(std::string_view written) {
   text.append(written);
 }
 
-void line_text_end() { text.clear(); }
+void line_text_end() {
+  text.clear();
+}
 
-const char *line_text() { return text.c_str(); }
+const char *line_text() {
+  return text.c_str();
+}
 
 }  // namespace pilk

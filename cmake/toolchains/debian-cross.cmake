@@ -12,10 +12,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CROSS_SYSROOT)
 
-# The Debian package is the target's; dpkg-shlibdeps finds the programs'
-# shared libraries among the cross compiler's.
+# The Debian package is the target's.
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CROSS_DEBIAN_ARCH})
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS /usr/${CROSS_TRIPLET}/lib)
 
 # Under user-mode emulation the target's dynamic programs (the test
 # programs) find their loader and libraries in /usr/<triplet>; qemu's -0

@@ -5,11 +5,12 @@
 // [0, B): each pass subtracts two quotient words' multiples of the divisor
 // without carrying, and every so many passes a split moves each word's
 // multiples of B one word up. Quotient words come from the remainder's top
-// four words (split first) by a floating-point reciprocal of the divisor's
-// top two words and one correction against the exact residual; they can be
-// one off either way, which the next word absorbs (quotient words are
-// signed too). After the last pass the remainder is carried exactly and
-// brought into [0, v), and the quotient words carried into [0, B).
+// three words (split first) by a floating-point reciprocal of the divisor's
+// top two words, the divisor scaled so that its top word is at least B / 2,
+// and one correction against the exact residual; they can be one off
+// either way, which the next word absorbs (quotient words are signed too).
+// After the last pass the remainder is carried exactly and brought into
+// [0, v), and the quotient words carried into [0, B).
 
 #include "number/kernels/words.h"
 
@@ -87,7 +88,8 @@ inline int64_t estimate(swide x, swide t, const divisor_top &d) {
 
 // w[0, n) -= q0 v[0, n) + q1 v[-1, n - 1), v with a zero at v[-1].
 inline void submul2(swide *w, const int64_t *v, size_t n, int64_t q0, int64_t q1) {
-  for (size_t i = 0; i < n; ++i) w[i] -= swide{q0} * v[i] + swide{q1} * v[i - 1];
+  const int64_t *below = v - 1;  // v[i - 1] would wrap its index at i = 0
+  for (size_t i = 0; i < n; ++i) w[i] -= swide{q0} * v[i] + swide{q1} * below[i];
 }
 
 // The same for one row.
@@ -210,6 +212,7 @@ void divide_normalized(swide *w, size_t mw, const int64_t *v, size_t nw, word *q
 // (by a limb factor, and a zero limb below both when the divisor has an odd
 // count of limbs), which leaves the quotient as it is.
 void words_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+  kernel_reached(KERNEL_WORDS_DIVIDE_LONG);
   const size_t shift = n % 2, ml = m + shift + 1, nl = n + shift;
   const limb f = static_cast<limb>(decimal_limb_base / (uint64_t{v[n - 1]} + 1));
   limb_vector scaled(ml + nl, 0);

@@ -277,6 +277,7 @@ namespace {
 // the divisor serves every block of n quotient limbs from the top, each a
 // division of at most 2n limbs by n.
 void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+  kernel_reached(KERNEL_DIVIDE_NEWTON_BLOCKS);
   const size_t k = m - n + 1;
   limb d = normalizer(v, n);
   limb_vector vn(n), un(m + 1);
@@ -308,9 +309,9 @@ void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, limb
 }  // namespace
 
 void limbs_divide_newton(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
-  kernel_reached(KERNEL_DIVIDE_NEWTON);
   size_t k = m - n + 1;  // quotient limbs
   if (k > n + n / 2) return divide_newton_blocks(u, m, v, n, q, rem);
+  kernel_reached(KERNEL_DIVIDE_NEWTON);
   // Work on operands whose divisor has about as many limbs as the quotient:
   // a longer divisor is cut (the estimate is corrected anyway), a shorter
   // one is padded with zero limbs below, which leaves the quotient as it is.
@@ -375,13 +376,34 @@ void limbs_divide_recursive(const limb *u, size_t m, const limb *v, size_t n, li
   if (rem) limbs_div_small(w.data() + shift, n, d, rem, decimal_radix);
 }
 
+namespace {
+
+// A divisor more than twice the quotient's length: the quotient of the top
+// limbs (the divisor cut to k + 2) is at most a few units high, and one
+// product with the whole divisor makes it exact.
+void divide_by_cut(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+  kernel_reached(KERNEL_DIVIDE_CUT);
+  const size_t k = m - n + 1, cut = n - (k + 2);
+  limb_vector qv(k), r;
+  limbs_divide(u + cut, m - cut, v + cut, n - cut, qv.data(), nullptr);
+  limbs_trim(&qv);
+  correct_quotient(u, m, v, n, &qv, &r);
+  std::fill(q, q + k, 0);
+  std::copy(qv.begin(), qv.begin() + static_cast<ptrdiff_t>(std::min(qv.size(), k)), q);
+  if (rem) std::copy(r.begin(), r.begin() + static_cast<ptrdiff_t>(n), rem);
+}
+
+}  // namespace
+
 // Long division while the quotient or the divisor is short (its cost is
 // their product), Newton's reciprocal for the largest, recursive division
-// between.
+// between; a divisor much longer than the quotient is cut first.
 void limbs_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
   size_t k = m - n + 1;
-  if (std::min(k, n) < std::max<size_t>(thresholds.divide_recursive, 4) || n > 2 * k) {
+  if (std::min(k, n) < std::max<size_t>(thresholds.divide_recursive, 4)) {
     limbs_divide_long(u, m, v, n, q, rem);
+  } else if (n > 2 * k) {
+    divide_by_cut(u, m, v, n, q, rem);
   } else if (std::min(k, n) >= std::max<size_t>(thresholds.newton, 3)) {
     limbs_divide_newton(u, m, v, n, q, rem);
   } else {

@@ -23,9 +23,9 @@ constexpr std::array<const char *, KERNEL_ENTRY_COUNT> entry_names = {
     "multiply_ntt",           "multiply_pieces",       "multiply_cyclic",    "square_schoolbook",
     "square_karatsuba",       "square_toom3",          "square_ntt",         "twiddles_unkept",
     "multiply_high",          "short_product",         "divide_long",        "divide_recursive",
-    "divide_newton",          "reciprocal_newton",     "reciprocal_cyclic",  "correct_cyclic",
-    "radix_split",            "words_schoolbook",      "words_karatsuba",    "words_square_schoolbook",
-    "words_square_karatsuba"};
+    "divide_newton",          "divide_newton_blocks",  "divide_cut",         "reciprocal_newton",
+    "reciprocal_cyclic",      "correct_cyclic",        "radix_split",        "words_schoolbook",
+    "words_karatsuba",        "words_square_schoolbook", "words_square_karatsuba", "words_divide_long"};
 static_assert(entry_names.back() != nullptr, "a name for every kernel entry");
 
 // The entries this build has: the word kernels only with NUMBER_WIDE_WORDS.
@@ -34,7 +34,7 @@ bool built(int entry) {
   (void)entry;
   return true;
 #else
-  return entry < KERNEL_WORDS_SCHOOLBOOK || entry > KERNEL_WORDS_SQUARE_KARATSUBA;
+  return entry < KERNEL_WORDS_SCHOOLBOOK || entry > KERNEL_WORDS_DIVIDE_LONG;
 #endif
 }
 

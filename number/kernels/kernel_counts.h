@@ -29,15 +29,19 @@ enum kernel_entry : int {
   KERNEL_DIVIDE_LONG,
   KERNEL_DIVIDE_RECURSIVE,
   KERNEL_DIVIDE_NEWTON,
+  KERNEL_DIVIDE_NEWTON_BLOCKS, // a quotient longer than the divisor, by blocks on one reciprocal
+  KERNEL_DIVIDE_CUT,           // a divisor over twice the quotient, cut to its top limbs
   KERNEL_RECIPROCAL_NEWTON,    // a Newton step of the reciprocal, by full products
   KERNEL_RECIPROCAL_CYCLIC,    // the same by a cyclic product
   KERNEL_CORRECT_CYCLIC,       // a Newton quotient made exact by a cyclic product
   KERNEL_RADIX_SPLIT,          // a divide-and-conquer step of base conversion
-  // The decimal products on 64-bit words (NUMBER_WIDE_WORDS only).
+  // The decimal products and long division on 64-bit words
+  // (NUMBER_WIDE_WORDS only).
   KERNEL_WORDS_SCHOOLBOOK,
   KERNEL_WORDS_KARATSUBA,
   KERNEL_WORDS_SQUARE_SCHOOLBOOK,
   KERNEL_WORDS_SQUARE_KARATSUBA,
+  KERNEL_WORDS_DIVIDE_LONG,
   KERNEL_ENTRY_COUNT
 };
 

@@ -27,7 +27,8 @@ constexpr size_t steps_per_normalization = 8;  // 8 (base + 1)(base - 1) + 1.5 1
 // v[n] (the second row one limb up). Quotient limbs lie within base + 4 of
 // [0, base), so every factor fits 32 bits.
 inline void submul(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
-  for (size_t i = 0; i <= n; ++i) w[i] -= mul_narrow(q1, v[i]) + mul_narrow(q2, v[i - 1]);
+  const int64_t *below = v - 1;  // v[i - 1] would wrap its index at i = 0
+  for (size_t i = 0; i <= n; ++i) w[i] -= mul_narrow(q1, v[i]) + mul_narrow(q2, below[i]);
 }
 
 // w[lo, hi): each limb's multiples of the base (estimated from its high

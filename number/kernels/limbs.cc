@@ -25,6 +25,16 @@ bool kernels_use_avx2() {
   return false;
 }
 
+bool wide_vector_kernels = true;
+
+bool kernels_use_avx512() {
+  if constexpr (avx2::built) {
+    static const bool supported = avx2::supported_512();
+    return supported && wide_vector_kernels && kernels_use_avx2();
+  }
+  return false;
+}
+
 #ifdef NUMBER_MIN_THRESHOLDS
 kernel_thresholds thresholds = window_thresholds;
 #else
@@ -99,7 +109,12 @@ limb limbs_add(const limb *a, size_t na, const limb *b, size_t nb, limb *r, cons
   limb carry = 0;
   size_t start = 0;
   if constexpr (avx2::built) {
-    if (nb >= 16 && kernels_use_avx2()) carry = avx2::add(a, b, nb, r, base, 0, &start);
+    if (nb >= 16 && kernels_use_avx2()) {
+      if (nb >= 32 && kernels_use_avx512()) carry = avx2::add_512(a, b, nb, r, base, 0, &start);
+      size_t done = 0;
+      carry = avx2::add(a + start, b + start, nb - start, r + start, base, carry, &done);
+      start += done;
+    }
   }
   for (size_t i = start; i < nb; ++i) {
     limb s = a[i] + b[i] + carry;  // below 2^31
@@ -121,7 +136,12 @@ limb limbs_sub(const limb *a, size_t na, const limb *b, size_t nb, limb *r, cons
   limb borrow = 0;
   size_t start = 0;
   if constexpr (avx2::built) {
-    if (nb >= 16 && kernels_use_avx2()) borrow = avx2::sub(a, b, nb, r, base, 0, &start);
+    if (nb >= 16 && kernels_use_avx2()) {
+      if (nb >= 32 && kernels_use_avx512()) borrow = avx2::sub_512(a, b, nb, r, base, 0, &start);
+      size_t done = 0;
+      borrow = avx2::sub(a + start, b + start, nb - start, r + start, base, borrow, &done);
+      start += done;
+    }
   }
   for (size_t i = start; i < nb; ++i) {
     limb s = a[i] - b[i] - borrow;  // wraps when negative
@@ -146,7 +166,8 @@ limb limbs_mul_small(const limb *a, size_t n, limb m, limb add, limb *r, const l
   if constexpr (avx2::built) {
     if (n >= 16 && kernels_use_avx2()) {
       uint32_t c32 = 0;
-      start = avx2::mul_small(a, n, m, r, &high, &c32, radix);
+      if (n >= 32 && kernels_use_avx512()) start = avx2::mul_small_512(a, n, m, r, &high, &c32, radix);
+      start += avx2::mul_small(a + start, n - start, m, r + start, &high, &c32, radix);
       c = c32;
     }
   }

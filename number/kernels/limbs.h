@@ -97,6 +97,11 @@ extern kernel_thresholds thresholds;
 extern bool vector_kernels;
 // Whether they do: vector_kernels and the processor has AVX2.
 bool kernels_use_avx2();
+// Whether the linear kernels may take 512-bit registers (AVX-512) where
+// the processor has them, and whether they do; tests clear the flag to
+// check the 256-bit code as well.
+extern bool wide_vector_kernels;
+bool kernels_use_avx512();
 // The smallest values every algorithm is correct at.
 constexpr kernel_thresholds minimum_thresholds{
     .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .divide_words = 9, .divide_words_vector = 9, .radix_split = 2,

@@ -19,17 +19,25 @@ constexpr bool built = true;
 constexpr bool built = false;
 #endif
 
-// Whether the processor has AVX2.
+// Whether the processor has AVX2, and AVX-512 (the foundation set).
 bool supported();
+bool supported_512();
 
 // The first *done limbs (a multiple of eight) of limbs_add and limbs_sub
 // over n common limbs, starting with carry or borrow; returns the one out.
 limb add(const limb *a, const limb *b, size_t n, limb *r, limb base, limb carry, size_t *done);
 limb sub(const limb *a, const limb *b, size_t n, limb *r, limb base, limb borrow, size_t *done);
+// The same sixteen limbs at a time (*done a multiple of sixteen), with
+// AVX-512.
+limb add_512(const limb *a, const limb *b, size_t n, limb *r, limb base, limb carry, size_t *done);
+limb sub_512(const limb *a, const limb *b, size_t n, limb *r, limb base, limb borrow, size_t *done);
 // The first limbs (returned, a multiple of eight) of r := a m + *high with
 // the carry *carry; both are updated for the next limb.
 size_t mul_small(const limb *a, size_t n, limb m, limb *r, uint64_t *high, uint32_t *carry,
                  const limb_radix &radix);
+// The same sixteen limbs at a time, with AVX-512.
+size_t mul_small_512(const limb *a, size_t n, limb m, limb *r, uint64_t *high, uint32_t *carry,
+                     const limb_radix &radix);
 
 // limbs_multiply_schoolbook for na >= nb >= 2, and limbs_square_schoolbook
 // for n >= 1.

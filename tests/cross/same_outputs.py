@@ -22,7 +22,7 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-TESTS = ("^(docs_readme_examples|docs_example_.*|pilk_differential|vorn_oracle|"
+TESTS = (r"^(docs_readme_examples|docs_example_.*\.(pilk|vorn)|pilk_differential|vorn_oracle|"
          "number_oracle|vorn_library_accuracy)$")
 EMULATED = "emulated"  # the tree of scripts that start a cross build's programs
 
@@ -113,6 +113,8 @@ def run_tests(builds, work, jobs):
 
 
 def first_difference(native, cross):
+    if not native:
+        return "no program run was recorded"
     if len(native) != len(cross):
         return f"{len(native)} runs natively, {len(cross)} in the cross build"
     for i, (a, b) in enumerate(zip(native, cross)):

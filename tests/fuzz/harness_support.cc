@@ -10,6 +10,8 @@
 #include <new>
 #include <string_view>
 
+#include "number/kernels/limbs.h"
+
 // operator new and new[] by their mangled names, which end in size_t's
 // letter (SIZE_CODE, from the build).
 extern "C" void *__real_malloc(std::size_t size);
@@ -65,12 +67,17 @@ std::string run_program_main(int (*program)(int, char **), int argc, char **argv
   stderr = open_memstream(&err_text, &err_size);
   limits_now = limits;
   steps_left = limits.steps;
+  // Inputs of odd length run the scalar kernels (and the word kernels where
+  // they exist), the others the vector kernels where the processor has
+  // them: the same results either way, and both paths under the programs.
+  number::vector_kernels = size % 2 == 0;
   running_flag = true;
   try {
     program(argc, argv);
   } catch (const run_ended &) {
   }
   running_flag = false;
+  number::vector_kernels = true;
   std::fflush(stdout);
   std::clearerr(stdout);
   std::fclose(stderr);

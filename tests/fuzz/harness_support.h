@@ -21,7 +21,8 @@ struct run_limits {
 
 // Runs program (a main of the product) over input as standard input, with
 // standard output discarded, until it returns, calls exit(), or uses up
-// limits.steps. Returns what it wrote to standard error.
+// limits.steps; on the scalar kernels when size is odd. Returns what it
+// wrote to standard error.
 std::string run_program_main(int (*program)(int, char **), int argc, char **argv, const uint8_t *input,
                              std::size_t size, const run_limits &limits);
 

@@ -95,6 +95,7 @@ struct closed_output_case {
   const char *first_bytes;
 };
 
+// (tests/oracle/large_oracle.py checks every digit of 2^1000000.)
 const closed_output_case closed_output_cases[] = {
     {VORN_PATH, "while (1) 1\n", "1\n1\n"},
     {VORN_PATH, "while (1) print \"x\"\n", "xxxx"},

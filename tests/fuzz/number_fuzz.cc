@@ -334,7 +334,7 @@ void check_sqrt(const arbnum &a, int32_t scale) {
   check_normal("square root", root);
   // The reference's iteration is quadratic in the digits: up to where it
   // takes a fraction of a second in the fuzzing build.
-  if (digit_count(x) + scale <= 2500) {
+  if (digit_count(x) + scale <= 4000) {
     digit_number want = to_digit_number(x);
     (void)plain_sqrt(&want, scale);
     check_reference("num_sqrt = reference", root, want);
@@ -551,6 +551,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const kernel_thresholds build_thresholds = thresholds;
   thresholds = next_thresholds(&in);
   vector_kernels = (group & 0x40) == 0;  // else the scalar kernels, and the words where they exist
+  wide_vector_kernels = (group & 0x10) == 0;  // else the 256-bit vector code alone
   int32_t scale = next_scale(&in);
   // The first operand is read before the call: the order in which a call's
   // arguments are evaluated differs between compilers.
@@ -570,6 +571,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case 7: check_int_conversion(next_operand(&in)); break;
   }
   thresholds = build_thresholds;
-  vector_kernels = true;
+  vector_kernels = wide_vector_kernels = true;
   return 0;
 }

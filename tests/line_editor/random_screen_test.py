@@ -74,6 +74,8 @@ def start_program(program, path, columns, prompt):
             term.type(b'print "' + prompt.encode() + b'"; y = read()' + ENTER)
     elif prompt:
         term.type(b"[" + prompt.encode() + b"]P ?" + ENTER)
+    if prompt:
+        term.wait_for(b"\r\n" + prompt.encode())  # printed, not echoed
     term.wait_editing()
     term.settle(0.1)
     return term

@@ -12,6 +12,7 @@ import os
 import signal
 import sys
 import termios
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from line_model import Line  # noqa: E402
@@ -117,18 +118,29 @@ def printed_text_is_a_prompt(p):
     else:
         term.type(b"[result: ]P 6 7*P" + ENTER)
     term.wait_for(b"result: 42")
+    term.wait_editing()
     start, line = term.cursor()[0], Line()
     type_into(term, line, ["12", LEFT, "0"])
     term.wait_screen(start, "result: 42", line)
     type_into(term, line, [CTRL_U])
     term.wait_screen(start, "result: 42", line)  # the printed text stays
     term.type(p.asking("number? ").encode() + ENTER)
-    term.wait_for(b"\r\nnumber? ")  # the question, not its echo in the typed line
+    term.wait_for(b"\r\nnumber? ")  # the question, not the line that asks it
+    term.wait_editing()
     start, line = term.cursor()[0], Line()
     type_into(term, line, ["21", HOME, "1"])
     term.wait_screen(start, "number? ", line)
     term.type(ENTER)
     term.wait_output(b"\r\n242\r\n")
+    # An error reported after the text: vorn's text comes first, and the
+    # report ends its row; pilk's text waits in its output buffer until the
+    # next line is read, and so stands after the report, before the line.
+    term.type((b'print "abc"; 1 / 0' if p.name == "vorn" else b"[abc]P 0 0/") + ENTER)
+    term.wait_for(b"zero")
+    term.wait_editing()
+    start, line = term.cursor()[0], Line()
+    type_into(term, line, ["12", LEFT, "3"])
+    term.wait_screen(start, "" if p.name == "vorn" else "abc", line)
     p.finish(term)
 
 
@@ -182,12 +194,10 @@ def dumb_terminal_scrolls_one_row(p):
         term.type(first.encode())
         term.wait_for(first[-10:].encode())
         term.type(CTRL_A + b"y")
-        term.settle()
-        check_one_row(term, start, before, first, "y" + first, 1)
+        check_one_row(term, start, before, "y" + first, 1)
         last = "+1" if p.name == "vorn" else "1+p"
         term.type(CTRL_E + last.encode())
-        term.settle()
-        check_one_row(term, start, before, first, "y" + first + last, None)
+        check_one_row(term, start, before, "y" + first + last, None)
         if b"\x1b" in term.seen:
             raise AssertionError("an escape sequence on a dumb terminal: %r" % term.seen[-200:])
         term.type(ENTER)
@@ -197,20 +207,31 @@ def dumb_terminal_scrolls_one_row(p):
         p.finish(term)
 
 
-def check_one_row(term, start, before, first, text, cursor):
-    """The line's row shows a window of text, cursor cells from its left
-    (None: at its right end); no other row changes."""
+def check_one_row(term, start, before, text, cursor, timeout=5.0):
+    """Waits until the line's row shows a window of text, cursor cells from
+    its left (None: at its right end), no other row changed."""
+    end = time.monotonic() + timeout
+    while True:
+        problem = one_row_problem(term, start, before, text, cursor)
+        if problem is None:
+            return
+        if time.monotonic() > end:
+            raise AssertionError(problem)
+        term.read_some(0.01)
+
+
+def one_row_problem(term, start, before, text, cursor):
     rows = term.rows()
     shown = rows[start]
-    others = [r for i, r in enumerate(rows) if i != start]
-    if others != [r for i, r in enumerate(before) if i != start]:
-        raise AssertionError("rows beside the line changed:\n%s" % "\n".join(rows))
+    if [r for i, r in enumerate(rows) if i != start] != [r for i, r in enumerate(before) if i != start]:
+        return "rows beside the line changed:\n%s" % "\n".join(rows)
     if len(shown) >= term.screen.columns or shown not in text:
-        raise AssertionError("the row %r is no window of %r" % (shown, text))
+        return "the row %r is no window of %r" % (shown, text)
     if cursor is None and not (text.endswith(shown) and term.cursor() == (start, len(shown))):
-        raise AssertionError("the end is not in view: %r, cursor %r" % (shown, term.cursor()))
+        return "the end is not in view: %r, cursor %r" % (shown, term.cursor())
     if cursor is not None and not (text.startswith(shown) and term.cursor() == (start, cursor)):
-        raise AssertionError("the start is not in view: %r, cursor %r" % (shown, term.cursor()))
+        return "the start is not in view: %r, cursor %r" % (shown, term.cursor())
+    return None
 
 
 def bracketed_paste(p):

@@ -21,10 +21,11 @@ constexpr limb top_limb = decimal_limb_base - 1;
 
 struct settings_guard {
   kernel_thresholds saved = thresholds;
-  bool vector = vector_kernels;
+  bool vector = vector_kernels, wide = wide_vector_kernels;
   ~settings_guard() {
     thresholds = saved;
     vector_kernels = vector;
+    wide_vector_kernels = wide;
   }
 };
 
@@ -68,11 +69,12 @@ TEST(kernels, products_and_squares_match_the_reference_on_both_paths) {
     uint32_t base = pick_base(rng, iter);
     limb_radix radix = make_radix(base);
     vector_kernels = iter % 2 == 0;
+    wide_vector_kernels = iter / 2 % 3 != 0;  // 512-bit code where the processor has it
     size_t na = iter % 3 ? sizes[rng() % 20] : 1 + rng() % 140;
     size_t nb = iter % 4 == 0 ? na : iter % 3 ? sizes[rng() % 20] : 1 + rng() % 140;
     limb_vector a = pattern(rng, na, base, static_cast<int>(rng() % 8)), b = pattern(rng, nb, base, static_cast<int>(rng() % 8));
     SCOPED_TRACE("base " + std::to_string(base) + " " + std::to_string(na) + "x" + std::to_string(nb) +
-                 (vector_kernels ? " vector" : " scalar"));
+                 (vector_kernels ? wide_vector_kernels ? " vector, wide" : " vector" : " scalar"));
     limb_vector want = reference_product(a, b, base), got(na + nb), sq_want = reference_product(a, a, base), sq(2 * na);
     limbs_multiply_schoolbook(a.data(), na, b.data(), nb, got.data(), radix);
     EXPECT_EQ(got, want) << "schoolbook";
@@ -102,14 +104,15 @@ TEST(kernels, long_schoolbook_products_fold_on_both_paths) {  // many folds, col
   for (uint32_t base : {decimal_limb_base, 1u << 30, 1u << 28, 1000000007u, 3u}) {
     limb_radix radix = make_radix(base);
     for (int kind : {0, 4, 7}) {
-      for (bool vec : {true, false}) {
-        vector_kernels = vec;
+      for (int vec : {2, 1, 0}) {  // vector with 512-bit code, vector, scalar
+        vector_kernels = vec > 0;
+        wide_vector_kernels = vec > 1;
         limb_vector a = pattern(rng, 300, base, kind), b = pattern(rng, 257, base, kind);
         limb_vector got(557), sq(600);
         limbs_multiply_schoolbook(a.data(), 300, b.data(), 257, got.data(), radix);
-        EXPECT_EQ(got, reference_product(a, b, base)) << base << " " << kind << vec;
+        EXPECT_EQ(got, reference_product(a, b, base)) << base << " " << kind << " " << vec;
         limbs_square_schoolbook(a.data(), 300, sq.data(), radix);
-        EXPECT_EQ(sq, reference_product(a, a, base)) << base << " " << kind << vec;
+        EXPECT_EQ(sq, reference_product(a, a, base)) << base << " " << kind << " " << vec;
       }
     }
   }
@@ -123,19 +126,22 @@ TEST(kernels, add_and_subtract_carry_through_runs_on_both_paths) {
     limb_radix radix = make_radix(base);
     size_t na = 1 + rng() % 90, nb = 1 + rng() % na;
     limb_vector a = pattern(rng, na, base, static_cast<int>(rng() % 8)), b = pattern(rng, nb, base, static_cast<int>(rng() % 8));
-    limb_vector s[2], d[2];
-    limb carry[2], borrow[2];
-    for (int v = 0; v < 2; ++v) {
-      vector_kernels = v == 0;
+    limb_vector s[3], d[3];
+    limb carry[3], borrow[3];
+    for (int v = 0; v < 3; ++v) {  // scalar, vector, vector with 512-bit lanes
+      vector_kernels = v > 0;
+      wide_vector_kernels = v > 1;
       s[v].assign(na, 0);
       carry[v] = limbs_add(a.data(), na, b.data(), nb, s[v].data(), radix);
       d[v].assign(na, 0);
       borrow[v] = limbs_sub(a.data(), na, b.data(), nb, d[v].data(), radix);
     }
-    EXPECT_EQ(s[0], s[1]);
-    EXPECT_EQ(carry[0], carry[1]);
-    EXPECT_EQ(d[0], d[1]);
-    EXPECT_EQ(borrow[0], borrow[1]);
+    for (int v = 1; v < 3; ++v) {
+      EXPECT_EQ(s[v], s[0]) << v;
+      EXPECT_EQ(carry[v], carry[0]) << v;
+      EXPECT_EQ(d[v], d[0]) << v;
+      EXPECT_EQ(borrow[v], borrow[0]) << v;
+    }
     // (a + b) - b == a, in place.
     limb_vector t = s[0];
     t.push_back(carry[0]);
@@ -156,9 +162,10 @@ TEST(kernels, small_multiples_and_quotients) {
   std::mt19937_64 rng(13);
   for (int iter = 0; iter < 1600; ++iter) {
     vector_kernels = iter % 2 == 0;
+    wide_vector_kernels = iter / 2 % 3 != 0;  // sixteen lanes where the processor has them
     uint32_t base = pick_base(rng, iter / 2);
     limb_radix radix = make_radix(base);
-    size_t n = 1 + rng() % 60;
+    size_t n = 1 + rng() % 100;  // blocks of sixteen, of eight, and the rest
     limb_vector a = pattern(rng, n, base, static_cast<int>(rng() % 8));
     const limb ms[] = {0, 1, 2, 7, base - 1, base / 2, static_cast<limb>(rng() % base)};
     limb m = ms[iter % 7] % base;  // below the base, also for the smallest bases

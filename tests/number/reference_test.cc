@@ -269,7 +269,7 @@ class differential : public testing::Test {
   void SetUp() override { test_support::reset_hooks(); }
   void TearDown() override {
     thresholds = saved;
-    vector_kernels = true;
+    vector_kernels = wide_vector_kernels = true;
   }
   kernel_thresholds saved = thresholds;
 };
@@ -672,6 +672,7 @@ void randomize_thresholds(random_source *r) {
   thresholds.word_karatsuba = 2 + r->below(20);
   thresholds.word_karatsuba_square = 2 + r->below(20);
   vector_kernels = !r->one_in(4);
+  wide_vector_kernels = !r->one_in(3);
 }
 
 TEST_F(differential, every_kernel_at_random_thresholds) {

@@ -22,7 +22,7 @@ except ImportError:  # a Python of its own beside Debian's, which has pyte
     sys.path.append("/usr/lib/python3/dist-packages")
     import pyte
 
-# Bindings that would break every test if libedit read them.
+# Bindings that would break every test if the editor read a configuration file.
 HOSTILE_EDITRC = "bind -v\nbind ^A ed-move-to-end\nbind -s 2 9\nbind ^I ed-end-of-file\n"
 
 LEFT = b"\x1b[D"
@@ -177,8 +177,11 @@ class Terminal:
         set_size(self.fd, rows, columns)  # the program hears of it by SIGWINCH
 
     def rows(self):
-        """The screen's rows, trailing blanks cut."""
-        return [row.rstrip() for row in self.screen.display]
+        """The screen's rows, trailing blanks cut; the second cell of a wide
+        character holds nothing."""
+        buffer = self.screen.buffer
+        return ["".join(buffer[y][x].data for x in range(self.screen.columns)).rstrip()
+                for y in range(self.screen.lines)]
 
     def cursor(self):
         return self.screen.cursor.y, self.screen.cursor.x
