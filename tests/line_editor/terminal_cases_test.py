@@ -132,6 +132,15 @@ def printed_text_is_a_prompt(p):
     term.wait_screen(start, "number? ", line)
     term.type(ENTER)
     term.wait_output(b"\r\n242\r\n")
+    # An error reported after the text: vorn's text comes first, and the
+    # report ends its row; pilk's text waits in its output buffer until the
+    # next line is read, and so stands after the report, before the line.
+    term.type((b'print "abc"; 1 / 0' if p.name == "vorn" else b"[abc]P 0 0/") + ENTER)
+    term.wait_for(b"zero")
+    term.wait_editing()
+    start, line = term.cursor()[0], Line()
+    type_into(term, line, ["12", LEFT, "3"])
+    term.wait_screen(start, "" if p.name == "vorn" else "abc", line)
     p.finish(term)
 
 
