@@ -138,6 +138,11 @@ void bm_leaf_thresholds(benchmark::State &state) {
   });
   thresholds = saved;
 }
+void bm_leaf_thresholds_256(benchmark::State &state) {  // without the 512-bit rows
+  wide_vector_kernels = false;
+  bm_leaf_thresholds(state);
+  wide_vector_kernels = true;
+}
 void bm_toom3_square_threshold(benchmark::State &state) {
   kernel_thresholds saved = thresholds;
   thresholds.toom3_square = state.range(1) > 0 ? state.range(1) : size_t{1} << 30;
@@ -307,7 +312,8 @@ BENCHMARK(bm_karatsuba_threshold)->ArgsProduct({{2000, 5000, 10000, 30000}, {24,
 BENCHMARK(bm_multiply_high)->ArgsProduct({{1000, 3000, 10000, 30000, 100000}, {0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_multiply_high)->ArgsProduct({{3000, 10000, 30000}, {20, 40, 60, 100, 150, 250}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_toom3_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 20000}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_leaf_thresholds)->ArgsProduct({{3000, 10000, 20000}, {48, 64, 80, 100, 128, 160}, {200, 300, 400, 600}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_leaf_thresholds)->ArgsProduct({{1000, 3000, 10000, 20000}, {64, 80, 100, 128, 160, 200}, {200, 300, 400, 600}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_leaf_thresholds_256)->ArgsProduct({{1000, 3000, 10000}, {100, 128}, {400}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_toom3_square_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 20000}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
 #ifdef NUMBER_WIDE_WORDS
 BENCHMARK(bm_multiply_scalar)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);

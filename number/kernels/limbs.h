@@ -68,7 +68,7 @@ inline uint32_t scaled_reciprocal(limb m, const limb_radix &radix) {
 // defaults come from bench/; tests lower them to drive every path on small
 // operands (the sanitizer build starts at window_thresholds).
 struct kernel_thresholds {
-  size_t karatsuba = 100;        // below: schoolbook product
+  size_t karatsuba = 128;        // below: schoolbook product
   size_t ntt = 1700;             // from here on: number-theoretic transform
   size_t square_schoolbook = 24; // below: squares by the product kernel
   size_t karatsuba_square = 100; // the same for squares
