@@ -40,6 +40,46 @@ void add_small(const arbnum &a, const arbnum &b, bool subtract, arbnum *result) 
   *result = with_sign(record_from_small(m, scale), sign);
 }
 
+// An integer below 10^18 (scale 0, one or two limbs), as loop counters and
+// their sums are.
+bool small_integer(const arbnum &n) { return n->scale == 0 && n->length <= 2 * num_limb_digits; }
+
+// a + b or a - b for two small integers in 64-bit arithmetic, into a's
+// record when the result handle holds it alone and it has room; false,
+// with nothing done, when the magnitude reaches 10^18. The result has at
+// least as many digits as the longer operand when the signs agree and at
+// most as many when they differ, so its length is found from there in a
+// step or two.
+bool add_small_integers(const arbnum &a, const arbnum &b, bool subtract, arbnum *result) {
+  uint64_t x = small_integer_value(a), y = small_integer_value(b);
+  int32_t b_sign = subtract ? opposite(b->sign) : b->sign;
+  int32_t length = a->length > b->length ? a->length : b->length;
+  uint64_t m;
+  int32_t sign;
+  if (a->sign == b_sign) {
+    m = x + y;
+    if (m >= wide_power_of_ten[small_integer_digits]) return false;
+    sign = a->sign;
+    while (length < small_integer_digits && m >= wide_power_of_ten[length]) ++length;
+  } else {
+    if (x == y) {
+      *result = num_copy(num_zero);
+      return true;
+    }
+    m = x > y ? x - y : y - x;
+    sign = x > y ? a->sign : b_sign;
+    while (length > 1 && m < wide_power_of_ten[length - 1]) --length;
+  }
+  // x := x + 1 gets its own record back rewritten: nothing else can see it.
+  number_record *r = result->operator->();
+  if (r == a.operator->() && r->refs == 1 && (length <= num_limb_digits || r->length > num_limb_digits)) {
+    write_small_integer(r, m, length, sign);
+    return true;
+  }
+  *result = record_of_small_integer(m, length, sign);
+  return true;
+}
+
 bool small_pair(const arbnum &a, const arbnum &b) {
   return is_small(a) && is_small(b) && num_fraction_limbs(a->scale) == num_fraction_limbs(b->scale);
 }
@@ -90,24 +130,29 @@ arbnum num_sub_magnitudes(const arbnum &a, const arbnum &b) {
   return diff;
 }
 
-void num_add(const arbnum &a, const arbnum &b, arbnum *result) {
+namespace {
+// Every sum and difference but the small integers'; kept out of line so
+// that theirs, a loop's every step, stays short.
+void add_general(const arbnum &a, const arbnum &b, bool subtract, arbnum *result) {
+  int32_t b_sign = subtract ? opposite(b->sign) : b->sign;
   if (small_pair(a, b)) {
-    add_small(a, b, false, result);
-  } else if (a->sign == b->sign) {
+    add_small(a, b, subtract, result);
+  } else if (a->sign == b_sign) {
     *result = with_sign(num_add_magnitudes(a, b), a->sign);
   } else {
-    *result = difference(a, b, a->sign, b->sign);
+    *result = difference(a, b, a->sign, b_sign);
   }
+}
+}  // namespace
+
+void num_add(const arbnum &a, const arbnum &b, arbnum *result) {
+  if (small_integer(a) && small_integer(b) && add_small_integers(a, b, false, result)) return;
+  add_general(a, b, false, result);
 }
 
 void num_sub(const arbnum &a, const arbnum &b, arbnum *result) {
-  if (small_pair(a, b)) {
-    add_small(a, b, true, result);
-  } else if (a->sign != b->sign) {
-    *result = with_sign(num_add_magnitudes(a, b), a->sign);
-  } else {
-    *result = difference(a, b, a->sign, opposite(b->sign));
-  }
+  if (small_integer(a) && small_integer(b) && add_small_integers(a, b, true, result)) return;
+  add_general(a, b, true, result);
 }
 
 }  // namespace number

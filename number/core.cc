@@ -92,7 +92,10 @@ number_record *allocate_record(size_t limbs) {
 }
 
 void release_record(number_record *r) {
-  int c = pool_class(static_cast<size_t>(num_limb_count(r->length, r->scale)));
+  // Integers of up to four limbs, a loop's counters and sums, are of the
+  // first class: no limb count to work out.
+  bool first_class = pool_classes > 0 && r->scale == 0 && r->length <= 4 * num_limb_digits;
+  int c = first_class ? 0 : pool_class(static_cast<size_t>(num_limb_count(r->length, r->scale)));
   if (c < 0) return std::free(r);
   auto *b = reinterpret_cast<free_block *>(r);
   b->next = pool.head[c];
@@ -254,13 +257,17 @@ small_layout lay_out_small(uint64_t m, int32_t scale) {
 }
 }  // namespace
 
+arbnum record_of_small_integer(uint64_t m, int32_t length, int32_t sign) {
+  number_record *r = allocate_record(2);  // room for both limbs: the block is of the first class either way
+  r->scale = 0;
+  r->refs = 1;
+  write_small_integer(r, m, length, sign);
+  return arbnum::adopt(r);
+}
+
 arbnum record_from_small(uint64_t m, int32_t scale) {
   if (scale == 0 && m < num_limb_base) {  // the loop counter's case: one limb
-    int32_t length = limb_digit_count(static_cast<limb>(m));
-    number_record *r = allocate_record(1);
-    *r = number_record{.sign = sign_plus, .length = length, .scale = 0, .refs = 1};
-    record_limbs(r)[0] = static_cast<limb>(m);
-    return arbnum::adopt(r);
+    return record_of_small_integer(m, limb_digit_count(static_cast<limb>(m)), sign_plus);
   }
   small_layout s = lay_out_small(m, scale);
   number_record *r = allocate_record(static_cast<size_t>(s.count));

@@ -121,6 +121,40 @@ inline uint64_t small_value(const arbnum &n) {
 // the scale has no fraction limb, below 10^18 with one); plus sign.
 arbnum record_from_small(uint64_t m, int32_t scale);
 
+// --- Small integers: scale 0, below 10^18 ------------------------------------
+
+constexpr int32_t small_integer_digits = 18;
+
+// 10^k for k = 0 to 18: the digit counts of the small integers.
+constexpr uint64_t wide_power_of_ten[small_integer_digits + 1] = {
+    1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u,
+    10000000000u, 100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
+    1000000000000000u, 10000000000000000u, 100000000000000000u, 1000000000000000000u};
+
+// The value of an integer record of at most 18 digits.
+inline uint64_t small_integer_value(const arbnum &n) {
+  const limb *l = n.limbs();
+  return n->length > num_limb_digits ? uint64_t{l[1]} * num_limb_base + l[0] : l[0];
+}
+
+// Writes m, of length digits (at most 18), and sign into the record r, of
+// scale 0 and with room for them.
+inline void write_small_integer(number_record *r, uint64_t m, int32_t length, int32_t sign) {
+  r->sign = sign;
+  r->length = length;
+  limb *l = record_limbs(r);
+  if (length > num_limb_digits) {
+    uint64_t high = div_limb_base(m);
+    l[0] = static_cast<limb>(m - high * num_limb_base);
+    l[1] = static_cast<limb>(high);
+  } else {
+    l[0] = static_cast<limb>(m);
+  }
+}
+
+// A new record holding m as write_small_integer writes it.
+arbnum record_of_small_integer(uint64_t m, int32_t length, int32_t sign);
+
 // Rewrites the record r, which its one handle is about to be given again as
 // a result, to hold m as record_from_small would, with the given sign;
 // false, with r unchanged, when that needs more limbs than r has.

@@ -316,15 +316,6 @@ jump_result jump_far_steps(const arbnum &x, const arbnum &half, int32_t w, arbnu
   return JUMP_FAILED;
 }
 
-// The digits of the guess from which the steps run on the integer form: at
-// fewer, the plain step on small records is as fast. The minimum-threshold
-// build takes the integer form from the first step on.
-#ifdef NUMBER_MIN_THRESHOLDS
-constexpr int64_t residual_digits = 0;
-#else
-constexpr int64_t residual_digits = 100;
-#endif
-
 // Whether the guess g, with prev the one before it at the same working
 // scale (or empty), is near enough to the root for the integer form to pay:
 // the first guess of a scale is one square of its own short digits away; a
@@ -384,7 +375,9 @@ struct scaled_radicand {
 // scale by root_rescale, which needs no square.
 void know_guess(const arbnum &x, int32_t w, const arbnum &prev, scaled_radicand *radicand,
                 tracked_guess *guess) {
-  if (guess->known || int64_t{w} + x->length / 2 < residual_digits || !worth_residual(guess->g, prev)) return;
+  if (guess->known || uint64_t(int64_t{w} + x->length / 2) < thresholds.root_residual ||
+      !worth_residual(guess->g, prev))
+    return;
   if (!radicand->made) radicand->n = root_radicand(x, w);
   radicand->made = true;
   guess->state = root_state_of(guess->g, radicand->n, w);

@@ -219,14 +219,19 @@ void array_fetch(unsigned char r) {
   stack_push(array_get(r, i));
 }
 
+// The rest of "<", "=" and ">" once sign, the order of the top value and
+// the one under it, is known.
+void run_if_sign(int ch, int sign, unsigned char r) {
+  bool holds = ch == '<' ? sign < 0 : ch == '=' ? sign == 0 : sign > 0;
+  string_ref text;
+  if (holds && register_string(r, &text)) start_string(std::move(text), false);
+}
+
 // "<", "=", ">": runs register r when the top value is below, equal to or
 // above the one under it.
 void run_if(int ch, unsigned char r) {
   int sign = 0;
-  if (!compare_top_two(&sign)) return;
-  bool holds = ch == '<' ? sign < 0 : ch == '=' ? sign == 0 : sign > 0;
-  string_ref text;
-  if (holds && register_string(r, &text)) start_string(std::move(text), false);
+  if (compare_top_two(&sign)) run_if_sign(ch, sign, r);
 }
 
 // --- The command table ------------------------------------------------------------
@@ -347,6 +352,51 @@ command_result do_command(int ch, int next) {
 
 // --- Running strings -------------------------------------------------------------
 
+// "l r +" and "l r -" (as ls+ in a loop's body): the top, a number, and
+// register r's number, read where it is rather than pushed and popped.
+bool add_register(unsigned char r, bool subtract) {
+  const std::vector<value> &reg = registers[r];
+  if (reg.empty() || reg.back().kind != KIND_NUMBER || main_stack.empty() ||
+      main_stack.back().kind != KIND_NUMBER) {
+    return false;
+  }
+  arbnum &top = main_stack.back().number;  // a small sum may be written over its record
+  (subtract ? pilk_sub : pilk_add)(top, reg.back().number, scale, &top);
+  return true;
+}
+
+// "d s r" (as dsi): register r gets a second reference to the top, which
+// stays, rather than a copy pushed and popped.
+bool store_copy(unsigned char r) {
+  if (main_stack.empty()) return false;
+  std::vector<value> &reg = registers[r];
+  value v = copy_value(main_stack.back());
+  if (reg.empty()) {
+    reg.push_back(std::move(v));
+  } else {
+    reg.back() = std::move(v);
+  }
+  return true;
+}
+
+// Runs the two commands at t[pos - 1] (ch) and t[pos + 1] with the register
+// name between or after them as one, when they are a pair above and both
+// would succeed. Returns whether it ran them; else nothing has changed and
+// they run one by one.
+bool run_pair(int ch, std::string_view t, std::size_t pos) {
+  if (pos + 1 >= t.size()) return false;
+  auto name = static_cast<unsigned char>(ch == 'l' ? t[pos] : t[pos + 1]);
+  bool ran = ch == 'l' ? (t[pos + 1] == '+' || t[pos + 1] == '-') && add_register(name, t[pos + 1] == '-')
+                       : t[pos] == 's' && store_copy(name);
+#ifdef HARNESS_BUILD
+  if (ran) {
+    harness_step();  // one step for each command
+    harness_step();
+  }
+#endif
+  return ran;
+}
+
 // The innermost frame has ended normally: its runner's result takes effect
 // in the frame below. Returns true when it was the outermost frame.
 bool finish_frame() {
@@ -410,6 +460,38 @@ std::size_t read_number_at(std::string_view text, std::size_t start, value *out)
 // one is read again each time rather than held twice.
 constexpr int32_t kept_number_digits = 64;
 
+// A kept number k and the command at t[end] after it (as 1+ and 1000>m in
+// a loop's body), run as one when the command is "+", "-", "<", "=" or ">"
+// and the top is a number: k is read where it is rather than pushed and
+// popped. Returns the index of the command after them, or 0, with nothing
+// changed, when they run one by one.
+std::size_t number_then_command(const arbnum &k, std::string_view t, std::size_t end) {
+  if (end >= t.size() || main_stack.empty() || main_stack.back().kind != KIND_NUMBER) return 0;
+  int ch = static_cast<unsigned char>(t[end]);
+  arbnum &top = main_stack.back().number;
+  switch (ch) {
+    case '+':
+    case '-': (ch == '-' ? pilk_sub : pilk_add)(top, k, scale, &top); break;
+    case '<':
+    case '=':
+    case '>': {
+      if (end + 1 >= t.size()) return 0;
+      int sign = pilk_compare(k, top);
+      main_stack.pop_back();
+      run_if_sign(ch, sign, static_cast<unsigned char>(t[end + 1]));
+#ifdef HARNESS_BUILD
+      harness_step();  // the comparison's own step
+#endif
+      return end + 2;
+    }
+    default: return 0;
+  }
+#ifdef HARNESS_BUILD
+  harness_step();  // the operation's own step
+#endif
+  return end + 1;
+}
+
 // Pushes the number whose first character is the one before pos in s, the
 // one kept from an earlier reading in the same base if there is one;
 // returns the index of the character that ended it, which runs next.
@@ -417,8 +499,10 @@ std::size_t read_number_in_string(const string_ref &s, std::size_t pos) {
   std::size_t start = pos - 1;
   string_number *kept = string_number_slot(s, start);
   if (kept->start == static_cast<int32_t>(start) && kept->base == ibase) {
+    auto end = static_cast<std::size_t>(kept->end);
+    if (std::size_t after = number_then_command(kept->value, string_text(s), end)) return after;
     stack_push(number_value(num_copy(kept->value)));
-    return static_cast<std::size_t>(kept->end);
+    return end;
   }
   value v;
   std::size_t end = read_number_at(string_text(s), start, &v);
@@ -483,12 +567,17 @@ command_result execute_string(string_ref text) {
     int next = -1;
     while (pos < t.size()) {
       int ch = static_cast<unsigned char>(t[pos++]);
+      if ((ch == 'l' || ch == 'd') && run_pair(ch, t, pos)) {
+        pos += 2;
+        continue;
+      }
       next = pos < t.size() ? static_cast<unsigned char>(t[pos]) : -1;
       r = do_command(ch, next);
       if (started_text || r == CMD_QUIT || r == CMD_EOF) break;
       if (r != CMD_OK) {
         pos = continue_in_string(r, f.text, t, pos, next);
         r = CMD_OK;
+        if (started_text) break;  // a number and a comparison after it ran a string
       }
     }
     f.pos = pos;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace number {
 
@@ -41,19 +42,36 @@ bool built(int entry) {
 std::array<uint64_t, KERNEL_ENTRY_COUNT> counts;
 bool dump_registered = false;
 
-// One "name count" line per entry into a new file of the counts directory.
+// The name of the running program's file, from its path read into exe.
+const char *program_name(char (&exe)[512]) {
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "unknown";
+  exe[n] = '\0';
+  const char *slash = std::strrchr(exe, '/');
+  return slash ? slash + 1 : exe;
+}
+
+// "name value" and a newline; whether it was written whole.
+bool write_line(int fd, const char *name, unsigned long long value) {
+  char line[96];
+  int n = std::snprintf(line, sizeof line, "%s %llu\n", name, value);
+  return write(fd, line, static_cast<size_t>(n)) == n;
+}
+
+// A new file counts.PROGRAM.XXXXXX in the counts directory: one line per
+// entry, then "vector_path 1" or "vector_path 0" as the process ended on
+// the vector kernels or not.
 void write_counts() {
-  char path[] = NUMBER_KERNEL_COUNTS "/counts.XXXXXX";
+  char exe[512], path[sizeof NUMBER_KERNEL_COUNTS + sizeof exe + 16];
+  std::snprintf(path, sizeof path, "%s/counts.%s.XXXXXX", NUMBER_KERNEL_COUNTS, program_name(exe));
   mkdir(NUMBER_KERNEL_COUNTS, 0777);  // the first process of a run makes it
   int fd = mkstemp(path);
   if (fd < 0) return;
-  for (int e = 0; e < KERNEL_ENTRY_COUNT; ++e) {
-    if (!built(e)) continue;
-    char line[96];
-    int n = std::snprintf(line, sizeof line, "%s %llu\n", entry_names[e],
-                          static_cast<unsigned long long>(counts[e]));
-    if (write(fd, line, static_cast<size_t>(n)) != n) break;
+  bool written = true;
+  for (int e = 0; e < KERNEL_ENTRY_COUNT && written; ++e) {
+    if (built(e)) written = write_line(fd, entry_names[e], counts[e]);
   }
+  if (written) write_line(fd, "vector_path", kernels_use_avx2() ? 1 : 0);
   close(fd);
 }
 

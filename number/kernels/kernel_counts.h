@@ -2,8 +2,9 @@
 // Reach counts of the kernel entries, for the counting test build
 // (NUMBER_KERNEL_COUNTS, the sanitizer preset's): each entry calls
 // kernel_reached with its enumerator, and every process that reached one
-// writes its counts at exit to a file of its own in the directory the macro
-// names. In every other build kernel_reached is empty and nothing is counted.
+// writes its counts at exit to a file of its own, named after the program,
+// in the directory the macro names (tests/kernel_reach sums them). In every
+// other build kernel_reached is empty and nothing is counted.
 
 namespace number {
 

@@ -89,6 +89,9 @@ struct kernel_thresholds {
   // in words of two limbs.
   size_t word_karatsuba = 32;        // below: schoolbook product
   size_t word_karatsuba_square = 32; // the same for squares
+  // Digits of a square root's guess from which its steps run on the integer
+  // form: at fewer, the plain step on small records is as fast.
+  size_t root_residual = 100;
 };
 extern kernel_thresholds thresholds;
 
@@ -106,7 +109,8 @@ bool kernels_use_avx512();
 constexpr kernel_thresholds minimum_thresholds{
     .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .divide_words = 9, .divide_words_vector = 9, .radix_split = 2,
     .kept_twiddles = 1, .high_product = 2, .short_product = 2, .toom3 = 5,
-    .toom3_square = 5, .columns = 0, .word_karatsuba = 2, .word_karatsuba_square = 2};
+    .toom3_square = 5, .columns = 0, .word_karatsuba = 2, .word_karatsuba_square = 2,
+    .root_residual = 0};
 // Small values that leave every algorithm a window of sizes of its own, in
 // limbs: products by columns up to 2, by schoolbook at 1 and 2 (beside a
 // longer operand), Karatsuba at 3 and 4, Toom-3 at 5 to 11, the transform
@@ -116,14 +120,14 @@ constexpr kernel_thresholds minimum_thresholds{
 // transform; long division below 4 quotient or divisor limbs (on words
 // from 9 divisor limbs), recursive division at 4 to 7, Newton from 8 (its
 // reciprocal from 5, by cyclic products from 12); conversion split above 4
-// limbs. The build with
-// NUMBER_MIN_THRESHOLDS starts with them, so that the whole test suite goes
-// through every kernel.
+// limbs; square roots' steps on the integer form from 20 digits. The build
+// with NUMBER_MIN_THRESHOLDS starts with them, so that the whole test suite
+// goes through every kernel.
 constexpr kernel_thresholds window_thresholds{
     .karatsuba = 3, .ntt = 12, .square_schoolbook = 2, .karatsuba_square = 3, .ntt_square = 12, .newton = 8,
     .reciprocal = 5, .divide_recursive = 4, .divide_words = 9, .divide_words_vector = 9, .radix_split = 4,
     .kept_twiddles = 64, .high_product = 4, .short_product = 4, .toom3 = 5, .toom3_square = 5,
-    .columns = 3, .word_karatsuba = 2, .word_karatsuba_square = 2};
+    .columns = 3, .word_karatsuba = 2, .word_karatsuba_square = 2, .root_residual = 20};
 
 // --- Packing between byte digits and decimal limbs ---------------------------
 

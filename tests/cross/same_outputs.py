@@ -23,7 +23,7 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 TESTS = (r"^(docs_readme_examples|docs_example_.*\.(pilk|vorn)|pilk_differential|vorn_oracle|"
-         "number_oracle|vorn_library_accuracy)$")
+         "number_oracle|number_large_oracle|vorn_library_accuracy)$")
 EMULATED = "emulated"  # the tree of scripts that start a cross build's programs
 
 

@@ -1,33 +1,70 @@
-# cmake -DDIR=<counts directory> -P kernel_reach.cmake: sums the kernel
-# reach counts that the processes of a run wrote to DIR (one "name count"
-# line per entry in each file), prints them, and fails when an entry was
-# never reached or no process wrote any.
+# cmake -DDIR=<counts directory> [-DPROGRAMS=pilk;vorn] -P kernel_reach.cmake:
+# sums the kernel reach counts that the processes of a run wrote to DIR
+# (files counts.PROGRAM.*, one "name count" line per entry and a
+# "vector_path" line), over all processes and over those of the PROGRAMS,
+# prints them, and fails when an entry was never reached, by any process or
+# by the PROGRAMS (the unit tests call kernels directly; the programs show
+# what the command-line, oracle and documentation tests reach). The word
+# products are left out of the programs' column where the programs ran the
+# vector kernels, which the processor's path, not a size, rules out.
+cmake_minimum_required(VERSION 3.25)
+set(processor_chosen words_schoolbook words_karatsuba words_square_schoolbook words_square_karatsuba)
+
 file(GLOB files "${DIR}/counts.*")
 if(NOT files)
   message(FATAL_ERROR "no kernel counts in ${DIR}: nothing ran, or the build does not count")
 endif()
 set(names)
+set(program_processes 0)
 foreach(file ${files})
+  get_filename_component(base ${file} NAME)
+  string(REGEX REPLACE "^counts\\.(.*)\\.[^.]*$" "\\1" program "${base}")
+  set(is_program OFF)
+  if(program IN_LIST PROGRAMS)
+    set(is_program ON)
+    math(EXPR program_processes "${program_processes} + 1")
+  endif()
   file(STRINGS ${file} lines)
   foreach(line ${lines})
     if(NOT line MATCHES "^([a-z0-9_]+) ([0-9]+)$")
       message(FATAL_ERROR "${file}: not a count: ${line}")
     endif()
     set(name ${CMAKE_MATCH_1})
+    set(count ${CMAKE_MATCH_2})
     if(NOT DEFINED total_${name})
-      list(APPEND names ${name})
+      if(NOT name STREQUAL "vector_path")
+        list(APPEND names ${name})
+      endif()
       set(total_${name} 0)
+      set(programs_${name} 0)
     endif()
-    math(EXPR total_${name} "${total_${name}} + ${CMAKE_MATCH_2}")
+    math(EXPR total_${name} "${total_${name}} + ${count}")
+    if(is_program)
+      math(EXPR programs_${name} "${programs_${name}} + ${count}")
+    endif()
   endforeach()
 endforeach()
+
 list(LENGTH files processes)
-set(report "kernel entries reached, over ${processes} processes:\n")
+set(report "kernel entries reached, over ${processes} processes")
+if(PROGRAMS)
+  list(JOIN PROGRAMS " and " programs)
+  string(APPEND report " and over the ${program_processes} of ${programs}")
+endif()
+string(APPEND report ":\n")
 set(missed)
 foreach(name ${names})
-  string(APPEND report "  ${name} ${total_${name}}\n")
+  if(PROGRAMS)
+    string(APPEND report "  ${name} ${total_${name}} ${programs_${name}}\n")
+  else()
+    string(APPEND report "  ${name} ${total_${name}}\n")
+  endif()
   if(total_${name} EQUAL 0)
     list(APPEND missed ${name})
+  elseif(PROGRAMS AND programs_${name} EQUAL 0)
+    if(NOT (name IN_LIST processor_chosen AND programs_vector_path GREATER 0))
+      list(APPEND missed "${name} (by the programs)")
+    endif()
   endif()
 endforeach()
 message("${report}")

@@ -148,27 +148,32 @@ TEST(limbs_multiply_ntt, vector_code_gives_the_plain_product) {
 
 // Which code the kernels run here, for the log; where the build has the
 // vector kernels (x86-64, unless built portable only) they must be in use
-// exactly when the processor has AVX2, and clearing vector_kernels must
-// leave them.
+// exactly when the processor has AVX2, their 512-bit linear kernels when it
+// has AVX-512 too, and clearing vector_kernels must leave both.
 TEST(kernels, say_which_path_runs) {
   vector_guard guard;
-  bool processor = false;
+  bool avx2 = false, avx512 = false;
 #if defined(__x86_64__)
-  processor = __builtin_cpu_supports("avx2");
+  avx2 = __builtin_cpu_supports("avx2");
+  avx512 = avx2 && __builtin_cpu_supports("avx512f");
 #endif
   vector_kernels = true;
-  bool vector = kernels_use_avx2();
-  std::printf("limb kernels: %s\n", vector      ? "the AVX2 vector code"
-                                    : processor ? "the scalar code (built without the vector kernels)"
-                                                : "the scalar code (the processor has no AVX2)");
-  RecordProperty("kernel_path", vector ? "avx2" : "scalar");
+  bool vector = kernels_use_avx2(), wide = kernels_use_avx512();
+  std::printf("limb kernels: %s\n", wide     ? "the AVX2 vector code, AVX-512 for the linear kernels"
+                                    : vector ? "the AVX2 vector code"
+                                    : avx2   ? "the scalar code (built without the vector kernels)"
+                                             : "the scalar code (the processor has no AVX2)");
+  RecordProperty("kernel_path", wide ? "avx512" : vector ? "avx2" : "scalar");
 #if defined(__x86_64__) && !defined(PORTABLE_KERNELS_ONLY)
-  EXPECT_EQ(vector, processor);
+  EXPECT_EQ(vector, avx2);
+  EXPECT_EQ(wide, avx512 && wide_vector_kernels);
 #else
   EXPECT_FALSE(vector);
+  EXPECT_FALSE(wide);
 #endif
   vector_kernels = false;
   EXPECT_FALSE(kernels_use_avx2());
+  EXPECT_FALSE(kernels_use_avx512());
 }
 
 // q v + r == u and r < v.

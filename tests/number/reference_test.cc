@@ -379,11 +379,13 @@ TEST_F(differential, sums_and_differences) {
   }
 }
 
-// Values at the edges of one, two and four limbs and of 32-, 64- and
-// 128-bit words, in both signs, every pair through every two-operand operation: the small
+// Values at the edges of one, two and four limbs, of 32-, 64- and 128-bit
+// words and of the digit counts the small integers' sums pass, in both
+// signs, every pair through every two-operand operation: the small
 // operands' word-sized paths end there.
 TEST_F(differential, word_sized_operands_at_their_edges) {
-  const char *edges[] = {"0", "1", "9", "10", "999999999", "1000000000", "1000000001", "2147483647",
+  const char *edges[] = {"0", "1", "9", "10", "99999999", "100000000", "999999999", "1000000000", "1000000001",
+                         "2147483647", "99999999999999999", "100000000000000000", "500000000000000000",
                          "2147483648", "4294967295", "4294967296", "3037000499", "4611686018427387904",
                          "999999999999999999", "1000000000000000000", "9223372036854775807",
                          "9223372036854775808", "18446744073709551615", "18446744073709551616",

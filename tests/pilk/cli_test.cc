@@ -234,6 +234,36 @@ TEST(pilk_stack, registers_and_queries) {
   expect_runs(stack_and_register_cases);
 }
 
+// Inside a string, "l r +", "l r -" and "d s r", and a number read before
+// and then "+", "-", "<", "=" or ">", run as one when both commands
+// succeed; each must do what its two commands do. Numbers are kept from a
+// string's first run, so the cases with one run their string twice or more.
+const pilk_case command_pair_cases[] = {
+    {"0si [li1+dsi li3>a]sa lax lip", "3\n"},
+    {"9si [li2-dsi li3<a]sa lax lip", "3\n"},
+    {"0si [li1+dsi li2=b]sa [[two]P]sb lax lax lax lip", "two3\n"},
+    {"0si [li1+dsi li3>ali p]sa lax f", "3\n3\n3\n3\n3\n3\n3\n2\n1\n"},  // the string runs from inside another
+    {"[1+]sa lax lax p", "2\n", "pilk: stack empty\n"},
+    {"[[s] 1+]sa lax lax f", "1\ns\n1\ns\n", "pilk: non-numeric value\npilk: non-numeric value\n"},
+    {"[[s] 1>b]sa lax lax f", "1\ns\n1\ns\n", "pilk: non-numeric value\npilk: non-numeric value\n"},
+    {"[1 2>]sa lax lax f", "2\n1\n2\n1\n", "pilk: unexpected EOS\npilk: unexpected EOS\n"},
+    {"[5sa 3 la+ p 3 la- p]x", "8\n-2\n"},
+    {"[7sa 2 3+ la+ p la p]x", "12\n7\n"},
+    {"[2 3+ dsb lb+ p lb p]x", "10\n5\n"},  // b shares the top's record
+    {"[5dsa p la p [t]dsb lbP P]x", "5\n5\ntt"},
+    {"[la+]x f", "", "pilk: register 'a' (0141) is empty\npilk: stack empty\n"},
+    {"[3sa la+]x f", "3\n", "pilk: stack empty\n"},
+    {"[3sa [x] la+]x f", "3\nx\n", "pilk: non-numeric value\n"},
+    {"[[y]sa 3 la-]x f", "y\n3\n", "pilk: non-numeric value\n"},
+    {"[dsa]x la", "", "pilk: stack empty\npilk: stack empty\npilk: register 'a' (0141) is empty\n"},
+    {"[1 la]x f", "1\n", "pilk: register 'a' (0141) is empty\n"},  // cut off at the end
+    {"[1 ds]x f", "1\n1\n", "pilk: unexpected EOS\n"},
+};
+
+TEST(pilk_stack, command_pairs_act_as_their_commands) {
+  expect_runs(command_pair_cases);
+}
+
 const pilk_case conditional_cases[] = {
     {"[7p]sa 1 2>a 1 2<a 2 2=a", "7\n7\n"},
     {"[7p]sa 2 1<a 3 3>a 3 3<a z p", "7\n1\n"},

@@ -72,6 +72,20 @@ int32_t name_operand() {
   return (b - 128) * 256 + next_code_byte();
 }
 
+// The name operand stored at address at without reading it: its number,
+// or -1 when the code ends inside it; *after := the address past it.
+int32_t name_at(int32_t at, int32_t *after) {
+  if (at >= code_size) return -1;
+  int32_t b = code_bytes[at];
+  if (b < 128) {
+    *after = at + 1;
+    return b;
+  }
+  if (at + 1 >= code_size) return -1;
+  *after = at + 2;
+  return (b - 128) * 256 + code_bytes[at + 1];
+}
+
 int32_t label_operand() {
   int32_t low = next_code_byte();
   return low + 256 * next_code_byte();
@@ -171,6 +185,30 @@ bool comparison_truth(unsigned char letter, int order) {
   }
 }
 
+bool is_comparison(unsigned char letter) {
+  switch (letter) {
+    case CODE_EQUAL:
+    case CODE_NOT_EQUAL:
+    case CODE_LESS:
+    case CODE_LESS_EQUAL:
+    case CODE_GREATER:
+    case CODE_GREATER_EQUAL: return true;
+    default: return false;
+  }
+}
+
+bool is_branch_at(int32_t at) {
+  return at < code_size && (code_bytes[at] == CODE_BRANCH_TRUE || code_bytes[at] == CODE_BRANCH_FALSE);
+}
+
+// The branch at the position, its truth value already known: reads the
+// label and jumps when truth is what the branch jumps on.
+void branch_on(bool truth) {
+  bool when_true = code_bytes[position.address++] == CODE_BRANCH_TRUE;
+  int32_t label = label_operand();
+  if (truth == when_true) jump_to(label);
+}
+
 // Pops the top and jumps when its being zero is when_zero.
 void branch(bool when_zero) {
   if (!eval_require(1)) return;
@@ -186,19 +224,13 @@ void branch(bool when_zero) {
 void apply_comparison(unsigned char letter) {
   if (!eval_require(2)) return;
   bool truth = comparison_truth(letter, num_compare(stack_below_top(), stack_top()));
-  int32_t next = position.address;
-  if (next < code_size &&
-      (code_bytes[next] == CODE_BRANCH_TRUE || code_bytes[next] == CODE_BRANCH_FALSE)) {
+  if (is_branch_at(position.address)) {
 #ifdef HARNESS_BUILD
     harness_step();  // the branch's own step
 #endif
-    bool when_true = code_bytes[next] == CODE_BRANCH_TRUE;
-    position.address = next + 1;
     eval_stack.pop_back();
     eval_stack.pop_back();
-    int32_t label = label_operand();
-    if (truth == when_true) jump_to(label);
-    return;
+    return branch_on(truth);
   }
   eval_stack.pop_back();
   replace_with_truth(truth);
@@ -258,18 +290,32 @@ bool step_statement(int32_t v, int32_t operand) {
   return true;
 }
 
+// Whether a store of variable a and a pop follow at the position (an
+// assignment to a as a statement); if so the position moves past them.
+bool store_statement_follows(int32_t a) {
+  int32_t at = position.address, pop = 0;
+  if (at >= code_size || code_bytes[at] != CODE_STORE || name_at(at + 1, &pop) != a || pop >= code_size ||
+      code_bytes[pop] != CODE_POP) {
+    return false;
+  }
+#ifdef HARNESS_BUILD
+  harness_step();  // the store's and the pop's own steps
+  harness_step();
+#endif
+  position.address = pop + 1;
+  return true;
+}
+
 // Two loads and then "+", "-" or "*" (as s + i): the operation reads the two
 // variables' values where they are instead of pushing and popping them. None
-// of the three can fail, so nothing else can tell the difference.
+// of the three can fail, so nothing else can tell the difference. Followed
+// by the statement's store of the first variable and its pop (s = s + i, s
+// += i), the result goes straight to that variable, whose record a small
+// sum may then be written over.
 bool operation_on_variables(int32_t a) {
-  int32_t operand = position.address + 1;  // past the second load's letter
-  if (operand >= code_size || code_bytes[position.address] != CODE_LOAD) return false;
-  int32_t b = code_bytes[operand];
-  int32_t op_at = operand + 1;
-  if (b >= 128) {
-    if (op_at >= code_size) return false;
-    b = (b - 128) * 256 + code_bytes[op_at++];
-  }
+  int32_t op_at = 0;
+  if (position.address >= code_size || code_bytes[position.address] != CODE_LOAD) return false;
+  int32_t b = name_at(position.address + 1, &op_at);
   if (b <= VAR_SCALE || op_at >= code_size) return false;
   unsigned char op = code_bytes[op_at];
   if (op != CODE_ADD && op != CODE_SUBTRACT && op != CODE_MULTIPLY) return false;
@@ -278,6 +324,15 @@ bool operation_on_variables(int32_t a) {
   harness_step();
 #endif
   position.address = op_at + 1;
+  if (op != CODE_MULTIPLY && store_statement_follows(a)) {
+    arbnum *slot = var_slot(a);  // before b's value: it may make a's instance
+    if (op == CODE_ADD) {
+      num_add(*slot, var_value(b), slot);
+    } else {
+      num_sub(*slot, var_value(b), slot);
+    }
+    return true;
+  }
   arbnum result;
   switch (op) {
     case CODE_ADD: num_add(var_value(a), var_value(b), &result); break;
@@ -288,10 +343,57 @@ bool operation_on_variables(int32_t a) {
   return true;
 }
 
+// The base the running code's constants are read in.
+int32_t constant_base() {
+  return position.function == 0 ? settings.ibase : return_stack.back().ibase;
+}
+
+// The converted decimal constant whose digits start at address start, or
+// null when it has not run yet or constants are not read in base ten. A
+// table by address rather than a map: the lookup runs on every turn of a
+// loop, and code is at most CODE_MAX bytes.
+const cached_constant *cached_decimal_constant(int32_t start) {
+  const std::vector<cached_constant> &cache = *code_constants;
+  if (constant_base() != 10 || static_cast<size_t>(start) >= cache.size() || cache[start].end == 0) return nullptr;
+  return &cache[start];
+}
+
+// A load, then a load or a converted constant, a comparison and a branch
+// (i <= n as a loop's condition): the comparison reads both values where
+// they are and the branch jumps on its truth, with nothing pushed.
+bool comparison_on_variable(int32_t a) {
+  int32_t at = position.address, after = 0;
+  if (at >= code_size) return false;
+  const arbnum *right = nullptr;
+  if (code_bytes[at] == CODE_LOAD) {
+    int32_t b = name_at(at + 1, &after);
+    if (b <= VAR_SCALE) return false;
+    right = &var_value(b);
+  } else if (const cached_constant *k = code_bytes[at] == CODE_CONSTANT ? cached_decimal_constant(at + 1) : nullptr) {
+    right = &k->value;
+    after = k->end;
+  } else {
+    return false;
+  }
+  if (after >= code_size || !is_comparison(code_bytes[after]) || !is_branch_at(after + 1)) return false;
+#ifdef HARNESS_BUILD
+  harness_step();  // the second operand's, the comparison's and the branch's own steps
+  harness_step();
+  harness_step();
+#endif
+  bool truth = comparison_truth(code_bytes[after], num_compare(var_value(a), *right));
+  position.address = after + 1;
+  branch_on(truth);
+  return true;
+}
+
 void load_variable() {
   int32_t operand = position.address;
   int32_t v = name_operand();
-  if (v > VAR_SCALE && (step_statement(v, operand) || operation_on_variables(v))) return;
+  if (v > VAR_SCALE &&
+      (step_statement(v, operand) || operation_on_variables(v) || comparison_on_variable(v))) {
+    return;
+  }
   var_load(v);
 }
 
@@ -413,13 +515,11 @@ int32_t constant_as_array_number() {
 // A constant of the running code is converted the first time it runs; code
 // stays as it is until its function is reset, which drops the cache too.
 void convert_decimal_constant() {
-  // A table by address rather than a map: the lookup runs on every turn of
-  // a loop, and code is at most CODE_MAX bytes.
   std::vector<cached_constant> &cache = *code_constants;
   int32_t start = position.address;
-  if (static_cast<size_t>(start) < cache.size() && cache[start].end != 0) {
-    position.address = cache[start].end;
-    return eval_push(num_copy(cache[start].value));
+  if (const cached_constant *k = cached_decimal_constant(start)) {
+    position.address = k->end;
+    return eval_push(num_copy(k->value));
   }
   int32_t a = start;
   while (a < code_size && code_bytes[a] != CODE_POINT && code_bytes[a] != CODE_END) ++a;
@@ -449,7 +549,7 @@ void convert_decimal_constant() {
 }
 
 void execute_constant() {
-  int32_t base = position.function == 0 ? settings.ibase : return_stack.back().ibase;
+  int32_t base = constant_base();
   if (base == 10) return convert_decimal_constant();
   int32_t array_number = constant_as_array_number();
   // A constant broken off by a stray mark is skipped to its ":".

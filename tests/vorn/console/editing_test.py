@@ -108,7 +108,8 @@ def interrupt_while_editing():
 
 def interrupt_during_a_loop():
     term = start()
-    term.type(b'x=0;print "go\\n";while(1) x=x+1' + ENTER)
+    # x is past 0 before "go", so the check below holds however soon the key comes.
+    term.type(b'x=0;while(x<9) x=x+1;print "go\\n";while(1) x=x+1' + ENTER)
     term.wait_for(b"go\r\n")
     term.type(CTRL_C, wait=False)
     term.wait_for(b"interrupted execution")

@@ -108,6 +108,20 @@ constexpr code_case sequence_cases[] = {
     {"K9:K5:s4:|pK3:s5:|pl4:|l5:+Wpl4:|l5:-Wpl4:|l5:*WpW@r", "8\n2\n15\n9\n", ""},
     {"K2:s2:|pK1.25:s4:|pK1.5:s5:|pl4:|l5:*Wl4:|l2:+W@r", "1.87\n3.25\n", ""},
     {"K5:s200:|pK7:s456:|pl200:|l456:-Wl456:|l6:+W@r", "-2\n7\n", ""},
+    // an operation on two loads stored back into the first as a statement
+    {"K9:s4:|pK5:s5:|pl4:|l5:+|s4:|pl4:Wl4:|l5:-|s4:|pl4:Wl4:|l5:*|s4:|pl4:W@r", "14\n9\n45\n", ""},
+    {"K5:s4:|pl4:|l4:+|s4:|pl4:Wl4:|l4:-|s4:|pl4:W@r", "10\n0\n", ""},
+    {"K3:s5:|pl4:|l5:+|s4:|pl4:Wl4:|l5:+|s5:|pl4:Wl5:W@r", "3\n3\n6\n", ""},  // 4 unset, then 5 stored
+    {"K5:s4:|pl4:|s5:|pK1:s6:|pl4:|l6:+|s4:|pl4:Wl5:W@r", "6\n5\n", ""},      // 5 shares 4's record
+    {"K999999999:s4:|pl4:|l4:+|s4:|pl4:WK999999999999999999:s4:|pl4:|l4:+|s4:|pl4:W@r",
+     "1999999998\n1999999999999999998\n", ""},
+    {"K1.5:s4:|pK2:s5:|pl4:|l5:-|s4:|pl4:W@r", "-.5\n", ""},
+    // a load compared with a load or a converted constant, then a branch
+    {"K0:s4:|pN1:l4:|K3:|<|Z2:l4:|i4:|pJ1:N2:l4:W@r", "3\n", ""},
+    {"K3:s5:|pN1:l4:|l5:|}|B2:l4:|i4:|pJ1:N2:l4:W@r", "3\n", ""},
+    {"K2:ns5:|pN1:l4:|l5:|>|Z2:l4:|d4:|pJ1:N2:l4:W@r", "-2\n", ""},
+    {"l4:|l5:|=|B7:@r", "", "Runtime error (func=(main), adr=8): Jump to undefined label 7.\n"},
+    {"K16:s7:|pK0:s4:|pN1:l4:|K10:|<|Z2:l4:|i4:|pl7:s0:pJ1:N2:l4:W@r", "16\n", ""},  // the base changes
 };
 
 // text with each "|" replaced by between.
