@@ -136,8 +136,10 @@ void shift_dividend(const arbnum &a, int64_t shift, limb_vector *u) {
   size_t whole = static_cast<size_t>(shift / num_limb_digits);
   u->assign(whole + na + 1, 0);
   std::copy(a.limbs(), a.limbs() + na, u->begin() + static_cast<ptrdiff_t>(whole));
-  (*u)[whole + na] = limbs_mul_small(u->data() + whole, na, power_of_ten[shift % num_limb_digits], 0,
-                                     u->data() + whole, decimal_radix);
+  if (shift % num_limb_digits != 0) {  // whole limbs alone (the usual case) need no pass
+    (*u)[whole + na] = limbs_mul_small(u->data() + whole, na, power_of_ten[shift % num_limb_digits], 0,
+                                       u->data() + whole, decimal_radix);
+  }
   limbs_trim(u);
 }
 

@@ -115,38 +115,45 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   for (size_t i = 0; i < n; ++i) vx[i] = v[i];
   for (size_t i = n; i < n + 4; ++i) vx[i] = 0;
   const double inv_top = 1.0 / (double(v[n - 1]) + double(v[n - 2]) * 1e-9 + (n >= 3 ? double(v[n - 3]) * 1e-18 : 0.0));
+  const double inv_low = 1e-9 * inv_top, inv_below = 1e-18 * inv_top;
   const int64_t b = static_cast<int64_t>(base);
   // The quotient limb from the remainder's top limbs x2 B + x1, x0, x_1,
-  // one off at most either way.
+  // one off at most either way. The three terms are converted and scaled
+  // side by side: each pass waits on this chain twice.
   auto estimate = [&](int64_t x21, int64_t x0, int64_t x_1) {
-    double low = (double(x0) + double(x_1) * 1e-9) * (1e-9 * inv_top);  // off the critical path
-    return static_cast<int64_t>(double(x21) * inv_top + low);
+    return static_cast<int64_t>(double(x21) * inv_top + (double(x0) * inv_low + double(x_1) * inv_below));
   };
   auto subtract = [&](int64_t *at, int64_t q1, int64_t q2) {
     row_passes::submul(at, vx, n, q1, q2);
   };
   const int64_t v1 = vx[int64_t(n) - 1], v2 = vx[int64_t(n) - 2], v3 = vx[int64_t(n) - 3], v4 = vx[int64_t(n) - 4],
                 v5 = vx[int64_t(n) - 5], v6 = vx[int64_t(n) - 6];
+  const int64_t v12 = join(v1, v2);
   // The remainder's top five limbs, kept in registers so that the next
   // quotient limb need not wait for the pass over the whole remainder.
   size_t top = m;
+  // x21 is join(c0, c1), carried from pass to pass as one product less
+  // than the joins would take.
   int64_t c0 = 0, c1 = w[m - 1], c2 = w[int64_t(m) - 2], c3 = w[int64_t(m) - 3], c4 = w[int64_t(m) - 4];
+  int64_t x21 = join(c0, c1);
   size_t since = 0, low = m;  // rows since the last normalization; lowest limb they touched
   auto make_room = [&](size_t rows) {
     if (since + rows <= steps_per_normalization) return;
     row_passes::normalize(w, low, top);
     since = 0;
     c0 = w[top], c1 = w[top - 1], c2 = w[top - 2], c3 = w[int64_t(top) - 3], c4 = w[int64_t(top) - 4];
+    x21 = join(c0, c1);
   };
   size_t j = k;
   if (k % 2 == 1) {  // one limb: w[j, j + n] -= q v
     j = k - 1;
-    int64_t qj = estimate(join(c0, c1), c2, c3);
+    int64_t qj = estimate(x21, c2, c3);
     qd[j] = qj;
     int64_t p1 = c1 - qj * v1, p2 = c2 - qj * v2, p3 = c3 - qj * v3, p4 = c4 - qj * v4;
     int64_t p5 = w[int64_t(top) - 5] - qj * v5;
     subtract(w + j, qj, 0);
     c0 = join(c0, p1), c1 = p2, c2 = p3, c3 = p4, c4 = p5;
+    x21 = join(c0, c1);
     w[top] = 0;
     w[--top] = c0;
     since = 1;
@@ -155,9 +162,12 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   while (j >= 2) {  // two limbs: w[j, j + n + 1] -= (q_hi B + q_lo) v
     j -= 2;
     make_room(2);
-    int64_t x21 = join(c0, c1);
     int64_t qh = estimate(x21, c2, c3);
-    int64_t ql = estimate(join(x21 - qh * v1, c2 - qh * v2), c3 - qh * v3, c4 - qh * v4);
+    // join(x21 - qh v1, c2 - qh v2), and the next x21 likewise, in wrapping
+    // arithmetic (exact, as in join) with one product after each estimate.
+    int64_t x = static_cast<int64_t>(static_cast<uint64_t>(join(x21, c2)) - static_cast<uint64_t>(qh) * v12);
+    int64_t ql = estimate(x, c3 - qh * v3, c4 - qh * v4);
+    x21 = static_cast<int64_t>(static_cast<uint64_t>(join(x, c3 - qh * v3)) - static_cast<uint64_t>(ql) * v12);
     qd[j + 1] = qh;
     qd[j] = ql;
     int64_t p1 = c1 - qh * v1, p2 = c2 - ql * v1 - qh * v2, p3 = c3 - ql * v2 - qh * v3;

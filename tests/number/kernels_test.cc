@@ -152,7 +152,8 @@ TEST(limbs_multiply_ntt, vector_code_gives_the_plain_product) {
 // has AVX-512 too, and clearing vector_kernels must leave both.
 TEST(kernels, say_which_path_runs) {
   vector_guard guard;
-  bool avx2 = false, avx512 = false;
+  bool avx2 = false;
+  [[maybe_unused]] bool avx512 = false;  // read only where the vector kernels are built
 #if defined(__x86_64__)
   avx2 = __builtin_cpu_supports("avx2");
   avx512 = avx2 && __builtin_cpu_supports("avx512f");
