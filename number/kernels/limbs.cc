@@ -340,8 +340,7 @@ void multiply_by_pieces(const limb *a, size_t na, const limb *b, size_t nb, size
 
 void limbs_multiply(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
                     const limb_radix &radix) {
-  if (radix.base == decimal_limb_base && std::max(na, nb) < thresholds.columns &&
-      std::min(na, nb) <= max_column_terms && na > 0 && nb > 0) {
+  if (radix.base == decimal_limb_base && products_by_columns(na, nb)) {
     limbs_multiply_columns(a, na, b, nb, r);
     return;
   }

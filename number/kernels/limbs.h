@@ -84,7 +84,8 @@ struct kernel_thresholds {
   size_t short_product = 60;     // below: the short product's pieces are full products
   size_t toom3 = 400;            // from here on (below ntt): Toom-3 products, bases of at least 8
   size_t toom3_square = 400;     // the same for squares
-  size_t columns = 9;  // below (both operands' limbs): decimal products by columns
+  size_t columns = 9;  // below (both operands' limbs): decimal products by columns,
+  size_t columns_vector = 33;  // or below this where their 512-bit kernel runs
   // The decimal products on 64-bit words, where the machine has them; sizes
   // in words of two limbs.
   size_t word_karatsuba = 32;        // below: schoolbook product
@@ -109,7 +110,7 @@ bool kernels_use_avx512();
 constexpr kernel_thresholds minimum_thresholds{
     .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .divide_words = 9, .divide_words_vector = 9, .radix_split = 2,
     .kept_twiddles = 1, .high_product = 2, .short_product = 2, .toom3 = 5,
-    .toom3_square = 5, .columns = 0, .word_karatsuba = 2, .word_karatsuba_square = 2,
+    .toom3_square = 5, .columns = 0, .columns_vector = 0, .word_karatsuba = 2, .word_karatsuba_square = 2,
     .root_residual = 0};
 // Small values that leave every algorithm a window of sizes of its own, in
 // limbs: products by columns up to 2, by schoolbook at 1 and 2 (beside a
@@ -127,7 +128,7 @@ constexpr kernel_thresholds window_thresholds{
     .karatsuba = 3, .ntt = 12, .square_schoolbook = 2, .karatsuba_square = 3, .ntt_square = 12, .newton = 8,
     .reciprocal = 5, .divide_recursive = 4, .divide_words = 9, .divide_words_vector = 9, .radix_split = 4,
     .kept_twiddles = 64, .high_product = 4, .short_product = 4, .toom3 = 5, .toom3_square = 5,
-    .columns = 3, .word_karatsuba = 2, .word_karatsuba_square = 2, .root_residual = 20};
+    .columns = 3, .columns_vector = 3, .word_karatsuba = 2, .word_karatsuba_square = 2, .root_residual = 20};
 
 // --- Packing between byte digits and decimal limbs ---------------------------
 
@@ -213,9 +214,18 @@ void limbs_multiply(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
 void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
                                const limb_radix &radix);
 // r[0..na+nb) := a * b for decimal limbs, 1 <= na, nb, min(na, nb) <=
-// max_column_terms: by columns in 64-bit sums, for operands of a few limbs.
+// max_column_terms, max(na, nb) <= 2 max_column_terms: by columns in
+// 64-bit sums, for operands of a few limbs.
 constexpr size_t max_column_terms = 16;
 void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r);
+// Whether the dispatcher takes a decimal product of na by nb limbs by
+// columns: both below the columns' threshold for the kernels that run, in
+// the columns' contract. Inline: products of a few limbs ask it first.
+inline bool products_by_columns(size_t na, size_t nb) {
+  size_t shorter = na < nb ? na : nb, longer = na < nb ? nb : na;
+  if (shorter == 0 || shorter > max_column_terms || longer > 2 * max_column_terms) return false;
+  return longer < thresholds.columns || (longer < thresholds.columns_vector && kernels_use_avx512());
+}
 void limbs_multiply_karatsuba(const limb *a, const limb *b, size_t n, limb *r,
                               const limb_radix &radix);  // both n limbs
 // The scratch digits a Karatsuba product of size n needs, recursion

@@ -1,12 +1,14 @@
 // Products of a few decimal limbs by columns in plain 64-bit arithmetic:
 // sixteen products below 10^18 and a carry fit one column, so each column
 // is summed once and split once, with nothing to set up; operands of up to
-// eight limbs have unrolled kernels of their own.
+// eight limbs have unrolled kernels of their own. The same columns sixteen
+// at a time with AVX-512 in x86_64/columns_avx512.cc.
 
 #include <algorithm>
 
 #include "number/kernels/fixed_sizes.h"
 #include "number/kernels/limbs.h"
+#include "number/kernels/vector.h"
 
 namespace number {
 
@@ -31,6 +33,9 @@ struct fixed {
   static void run(const limb *a, const limb *b, limb *r) { columns(a, na, b, nb, r); }
 };
 constexpr size_t fixed_limbs = 8;
+// From here on (the longer operand's limbs) the 512-bit kernel is the
+// faster, where it runs.
+constexpr size_t vector_from = 4;
 using fixed_kernel = void (*)(const limb *, const limb *, limb *);
 constexpr auto &fixed_kernels = fixed_size_table<fixed_kernel, fixed_limbs, fixed>::table;
 
@@ -41,6 +46,9 @@ void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, 
   if (na < nb) {
     std::swap(a, b);
     std::swap(na, nb);
+  }
+  if constexpr (avx2::built) {
+    if (na >= vector_from && kernels_use_avx512()) return avx2::columns(a, na, b, nb, r);
   }
   if (na <= fixed_limbs && nb >= 1) fixed_kernels[na - 1][nb - 1](a, b, r);
   else columns(a, na, b, nb, r);

@@ -19,7 +19,8 @@ constexpr bool built = true;
 constexpr bool built = false;
 #endif
 
-// Whether the processor has AVX2, and AVX-512 (the foundation set).
+// Whether the processor has AVX2, and AVX-512 (the foundation set, the
+// doubleword and quadword one and the 256-bit forms).
 bool supported();
 bool supported_512();
 
@@ -38,6 +39,10 @@ size_t mul_small(const limb *a, size_t n, limb m, limb *r, uint64_t *high, uint3
 // The same sixteen limbs at a time, with AVX-512.
 size_t mul_small_512(const limb *a, size_t n, limb m, limb *r, uint64_t *high, uint32_t *carry,
                      const limb_radix &radix);
+
+// limbs_multiply_columns for na >= nb >= 1, nb <= max_column_terms, na <=
+// 2 max_column_terms, with AVX-512.
+void columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r);
 
 // limbs_multiply_schoolbook for na >= nb >= 2, and limbs_square_schoolbook
 // for n >= 1.

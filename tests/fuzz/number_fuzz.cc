@@ -62,7 +62,8 @@ constexpr size_t kernel_thresholds::*threshold_fields[] = {
     &kernel_thresholds::radix_split,      &kernel_thresholds::kept_twiddles,
     &kernel_thresholds::high_product,     &kernel_thresholds::short_product,
     &kernel_thresholds::toom3,            &kernel_thresholds::toom3_square,
-    &kernel_thresholds::columns,          &kernel_thresholds::word_karatsuba,
+    &kernel_thresholds::columns,          &kernel_thresholds::columns_vector,
+    &kernel_thresholds::word_karatsuba,
     &kernel_thresholds::word_karatsuba_square, &kernel_thresholds::root_residual};
 static_assert(sizeof(threshold_fields) / sizeof(threshold_fields[0]) * sizeof(size_t) == sizeof(kernel_thresholds),
               "every threshold is read from the input");

@@ -92,7 +92,7 @@ size_t random_size(random_source *r, size_t cap) {
   std::vector<size_t> edges;
   for (size_t limbs : {defaults.karatsuba, defaults.karatsuba_square, defaults.ntt, defaults.ntt_square,
                        defaults.newton, defaults.divide_recursive, defaults.divide_words,
-                       defaults.divide_words_vector, defaults.radix_split, defaults.columns,
+                       defaults.divide_words_vector, defaults.radix_split, defaults.columns, defaults.columns_vector,
                        2 * defaults.word_karatsuba, 2 * defaults.word_karatsuba_square}) {
     if (limbs * 9 + 9 <= cap) edges.push_back(limbs * 9);
   }
@@ -669,6 +669,7 @@ void randomize_thresholds(random_source *r) {
   thresholds.toom3 = 5 + r->below(60);
   thresholds.toom3_square = 5 + r->below(60);
   thresholds.columns = r->below(18);
+  thresholds.columns_vector = r->below(34);
   thresholds.word_karatsuba = 2 + r->below(20);
   thresholds.word_karatsuba_square = 2 + r->below(20);
   vector_kernels = !r->one_in(4);

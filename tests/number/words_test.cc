@@ -19,21 +19,30 @@ using limb_cases::reference_product;
 using limb_cases::seed_for;
 using limb_cases::threshold_guard;
 
-// Every product of small sizes, all-max operands included: the columns hold
-// their largest sums there.
+// Every product of small sizes, all-max operands included (the columns hold
+// their largest sums there), on the 512-bit kernel where the processor has
+// it and on the portable one.
 TEST(limbs_multiply_columns, gives_the_plain_product_at_every_small_size) {
   std::mt19937_64 rng(seed_for("columns"));
-  for (size_t na = 1; na <= 20; ++na) {
-    for (size_t nb = 1; nb <= max_column_terms; ++nb) {
-      for (int k = 0; k < 6; ++k) {
-        limb_vector a = random_limbs(&rng, na, decimal_limb_base), b = random_limbs(&rng, nb, decimal_limb_base);
-        if (k == 0) a.assign(na, decimal_limb_base - 1), b.assign(nb, decimal_limb_base - 1);
-        limb_vector got(na + nb);
-        limbs_multiply_columns(a.data(), na, b.data(), nb, got.data());
-        ASSERT_EQ(got, reference_product(a, b, decimal_limb_base)) << na << "x" << nb;
+  for (bool wide : {true, false}) {
+    wide_vector_kernels = wide;
+    for (size_t na = 1; na <= 2 * max_column_terms; ++na) {
+      for (size_t nb = 1; nb <= max_column_terms; ++nb) {
+        for (int k = 0; k < 24; ++k) {
+          limb_vector a = random_limbs(&rng, na, decimal_limb_base), b = random_limbs(&rng, nb, decimal_limb_base);
+          if (k == 0) a.assign(na, decimal_limb_base - 1), b.assign(nb, decimal_limb_base - 1);
+          if (k == 1) b.assign(nb, 0), b[0] = 1;  // a itself: sums below the base, estimates below 0
+          limb_vector got(na + nb), got_swapped(na + nb);
+          limbs_multiply_columns(a.data(), na, b.data(), nb, got.data());
+          limbs_multiply_columns(b.data(), nb, a.data(), na, got_swapped.data());
+          limb_vector want = reference_product(a, b, decimal_limb_base);
+          ASSERT_EQ(got, want) << na << "x" << nb << (wide ? " wide" : "");
+          ASSERT_EQ(got_swapped, want) << nb << "x" << na << (wide ? " wide" : "");
+        }
       }
     }
   }
+  wide_vector_kernels = true;
 }
 
 #ifdef NUMBER_WIDE_WORDS

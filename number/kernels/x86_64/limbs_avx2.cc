@@ -23,7 +23,9 @@ __attribute__((target("avx2"))) inline __m256i lane_bits(uint32_t mask) {
 }  // namespace
 
 bool supported() { return __builtin_cpu_supports("avx2"); }
-bool supported_512() { return __builtin_cpu_supports("avx512f"); }
+bool supported_512() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+}
 
 __attribute__((target("avx2"))) limb add(const limb *a, const limb *b, size_t n, limb *r, limb base, limb carry,
                                          size_t *done) {
