@@ -69,6 +69,12 @@ void bm_columns(benchmark::State &state) {
     limbs_multiply_columns(a.data(), a.size(), b.data(), b.size(), r);
   });
 }
+// The same without the 512-bit kernel.
+void bm_columns_256(benchmark::State &state) {
+  wide_vector_kernels = false;
+  bm_columns(state);
+  wide_vector_kernels = true;
+}
 #ifdef NUMBER_WIDE_WORDS
 // The products on words from limbs, packing included, with the word
 // Karatsuba product from range(1) words on (0: never).
@@ -318,6 +324,7 @@ BENCHMARK(bm_toom3_square_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 200
 #ifdef NUMBER_WIDE_WORDS
 BENCHMARK(bm_multiply_scalar)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_columns)->DenseRange(9, 36, 9)->Arg(54)->Arg(72)->Arg(90)->Arg(108)->Arg(144)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_columns_256)->DenseRange(9, 36, 9)->Arg(54)->Arg(72)->Arg(90)->Arg(108)->Arg(144)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_words_karatsuba_threshold)->ArgsProduct({{9, 18, 27, 36, 54, 72, 90, 108, 144, 216, 288}, {0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_schoolbook)->DenseRange(9, 36, 9)->Arg(54)->Arg(72)->Arg(90)->Arg(108)->Arg(144)->Arg(216)->Arg(288)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_words_karatsuba_threshold)->ArgsProduct({{20, 40, 100, 200, 400, 1000, 2000, 5000, 10000}, {0}})->Unit(benchmark::kMicrosecond);
