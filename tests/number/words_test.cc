@@ -24,6 +24,9 @@ using limb_cases::threshold_guard;
 // it and on the portable one.
 TEST(limbs_multiply_columns, gives_the_plain_product_at_every_small_size) {
   std::mt19937_64 rng(seed_for("columns"));
+  struct wide_guard {
+    ~wide_guard() { wide_vector_kernels = true; }
+  } restore;
   for (bool wide : {true, false}) {
     wide_vector_kernels = wide;
     for (size_t na = 1; na <= 2 * max_column_terms; ++na) {
@@ -42,7 +45,6 @@ TEST(limbs_multiply_columns, gives_the_plain_product_at_every_small_size) {
       }
     }
   }
-  wide_vector_kernels = true;
 }
 
 #ifdef NUMBER_WIDE_WORDS
