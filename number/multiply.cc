@@ -64,7 +64,7 @@ void store_product(const limb *p, size_t count, int32_t fp, int32_t scale, bool 
 // the stack.
 bool multiply_few(const arbnum &a, size_t na, const arbnum &b, size_t nb, arbnum *result, int32_t kept, size_t drop) {
   if (!products_by_columns(na, nb)) return false;
-  alignas(64) limb p[3 * max_column_terms];  // whole cache lines for the vector kernel's stores
+  alignas(64) limb p[4 * max_column_terms];  // whole cache lines for the vector kernel's stores
   limbs_multiply_columns(a.limbs(), na, b.limbs(), nb, p);
   size_t count = na + nb > drop ? na + nb - drop : 0;
   limb *kept_limbs = p + (count > 0 ? drop : 0);

@@ -213,9 +213,9 @@ void limbs_multiply(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
 // them with each other. r[0..na+nb) := a * b.
 void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
                                const limb_radix &radix);
-// r[0..na+nb) := a * b for decimal limbs, 1 <= na, nb, min(na, nb) <=
-// max_column_terms, max(na, nb) <= 2 max_column_terms: by columns in
-// 64-bit sums, for operands of a few limbs.
+// r[0..na+nb) := a * b for decimal limbs, 1 <= na, nb <= 2 max_column_terms:
+// by columns in 64-bit sums (of at most max_column_terms products, b in
+// two parts when both have more limbs), for operands of a few limbs.
 constexpr size_t max_column_terms = 16;
 void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r);
 // Whether the dispatcher takes a decimal product of na by nb limbs by
@@ -223,7 +223,7 @@ void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, 
 // the columns' contract. Inline: products of a few limbs ask it first.
 inline bool products_by_columns(size_t na, size_t nb) {
   size_t shorter = na < nb ? na : nb, longer = na < nb ? nb : na;
-  if (shorter == 0 || shorter > max_column_terms || longer > 2 * max_column_terms) return false;
+  if (shorter == 0 || longer > 2 * max_column_terms) return false;
   return longer < thresholds.columns || (longer < thresholds.columns_vector && kernels_use_avx512());
 }
 void limbs_multiply_karatsuba(const limb *a, const limb *b, size_t n, limb *r,

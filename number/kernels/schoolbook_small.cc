@@ -2,7 +2,8 @@
 // sixteen products below 10^18 and a carry fit one column, so each column
 // is summed once and split once, with nothing to set up; operands of up to
 // eight limbs have unrolled kernels of their own. The same columns sixteen
-// at a time with AVX-512 in x86_64/columns_avx512.cc.
+// at a time with AVX-512 in x86_64/columns_avx512.cc. A shorter operand of
+// more limbs goes in two parts, two products and a sum.
 
 #include <algorithm>
 
@@ -46,6 +47,15 @@ void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, 
   if (na < nb) {
     std::swap(a, b);
     std::swap(na, nb);
+  }
+  if (nb > max_column_terms) {  // more terms than a column holds: b in two parts, each within it
+    const size_t half = max_column_terms, high_limbs = na + nb - half;
+    limb high[3 * max_column_terms];
+    limbs_multiply_columns(a, na, b, half, r);
+    limbs_multiply_columns(a, na, b + half, nb - half, high);
+    std::fill(r + na + half, r + na + nb, 0);
+    limbs_add(r + half, high_limbs, high, high_limbs, r + half, decimal_radix);
+    return;
   }
   if constexpr (avx2::built) {
     if (na >= vector_from && kernels_use_avx512()) return avx2::columns(a, na, b, nb, r);

@@ -30,7 +30,7 @@ TEST(limbs_multiply_columns, gives_the_plain_product_at_every_small_size) {
   for (bool wide : {true, false}) {
     wide_vector_kernels = wide;
     for (size_t na = 1; na <= 2 * max_column_terms; ++na) {
-      for (size_t nb = 1; nb <= max_column_terms; ++nb) {
+      for (size_t nb = 1; nb <= na; ++nb) {
         for (int k = 0; k < 24; ++k) {
           limb_vector a = random_limbs(&rng, na, decimal_limb_base), b = random_limbs(&rng, nb, decimal_limb_base);
           if (k == 0) a.assign(na, decimal_limb_base - 1), b.assign(nb, decimal_limb_base - 1);
