@@ -60,11 +60,13 @@ void store_product(const limb *p, size_t count, int32_t fp, int32_t scale, bool 
   *r = number_record{.sign = sign, .length = length, .scale = scale, .refs = 1};
 }
 
-// Operands below the columns' threshold: the whole product by columns on
-// the stack.
+// Operands below the columns' threshold with a product of at most 48 limbs:
+// the whole product by columns on the stack, in whole cache lines for the
+// vector kernel's stores. Larger ones take the general path, since a larger
+// buffer here was measured to cost the smallest products time.
 bool multiply_few(const arbnum &a, size_t na, const arbnum &b, size_t nb, arbnum *result, int32_t kept, size_t drop) {
-  if (!products_by_columns(na, nb)) return false;
-  alignas(64) limb p[4 * max_column_terms];  // whole cache lines for the vector kernel's stores
+  alignas(64) limb p[3 * max_column_terms];
+  if (!products_by_columns(na, nb) || na + nb > 3 * max_column_terms) return false;
   limbs_multiply_columns(a.limbs(), na, b.limbs(), nb, p);
   size_t count = na + nb > drop ? na + nb - drop : 0;
   limb *kept_limbs = p + (count > 0 ? drop : 0);

@@ -40,6 +40,18 @@ constexpr size_t vector_from = 4;
 using fixed_kernel = void (*)(const limb *, const limb *, limb *);
 constexpr auto &fixed_kernels = fixed_size_table<fixed_kernel, fixed_limbs, fixed>::table;
 
+// More terms than a column holds, na >= nb > max_column_terms: b in two
+// parts, each within it. Apart, so that the small products' path keeps no
+// buffer of its own.
+[[gnu::noinline]] void multiply_in_parts(const limb *a, size_t na, const limb *b, size_t nb, limb *r) {
+  const size_t part = max_column_terms, high_limbs = na + nb - part;
+  limb high[3 * max_column_terms];
+  limbs_multiply_columns(a, na, b, part, r);
+  limbs_multiply_columns(a, na, b + part, nb - part, high);
+  std::fill(r + na + part, r + na + nb, 0);
+  limbs_add(r + part, high_limbs, high, high_limbs, r + part, decimal_radix);
+}
+
 }  // namespace
 
 void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r) {
@@ -48,15 +60,7 @@ void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, 
     std::swap(a, b);
     std::swap(na, nb);
   }
-  if (nb > max_column_terms) {  // more terms than a column holds: b in two parts, each within it
-    const size_t half = max_column_terms, high_limbs = na + nb - half;
-    limb high[3 * max_column_terms];
-    limbs_multiply_columns(a, na, b, half, r);
-    limbs_multiply_columns(a, na, b + half, nb - half, high);
-    std::fill(r + na + half, r + na + nb, 0);
-    limbs_add(r + half, high_limbs, high, high_limbs, r + half, decimal_radix);
-    return;
-  }
+  if (nb > max_column_terms) return multiply_in_parts(a, na, b, nb, r);
   if constexpr (avx2::built) {
     if (na >= vector_from && kernels_use_avx512()) return avx2::columns(a, na, b, nb, r);
   }
