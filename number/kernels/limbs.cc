@@ -376,7 +376,9 @@ void limbs_multiply(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
 }
 
 void limbs_square(const limb *a, size_t n, limb *r, const limb_radix &radix) {
-  if (n < thresholds.square_schoolbook) {  // the product kernel has less to set up
+  if (radix.base == decimal_limb_base && products_by_columns(n, n)) {
+    limbs_multiply_columns(a, n, a, n, r);
+  } else if (n < thresholds.square_schoolbook) {  // the product kernel has less to set up
     limbs_multiply_schoolbook(a, n, a, n, r, radix);
   } else if (n < std::max<size_t>(thresholds.karatsuba_square, 2)) {
     limbs_square_schoolbook(a, n, r, radix);
