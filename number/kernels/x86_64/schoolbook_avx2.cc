@@ -1,8 +1,11 @@
 // The schoolbook products and squares of schoolbook.cc with AVX2: four
 // columns a register, the rows read straight from short operands, and the
-// folds and the final carry pass as vector code too.
+// folds and the final carry pass as vector code too; with AVX-512, longer
+// operands by blocks of eight columns summed in registers.
 
 #include <immintrin.h>
+
+#include <algorithm>
 
 #include "number/kernels/columns.h"
 #include "number/kernels/vector.h"
@@ -26,26 +29,7 @@ __attribute__((target("avx2"))) inline void store4(uint64_t *p, __m256i v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
 }
 
-// Eight of x's words times m, zero-masked: gcc's plain product trips its
-// own uninitialised-value warning.
-__attribute__((target("avx512f"), always_inline)) inline __m512i row(const uint64_t *x, __m512i m) {
-  return _mm512_maskz_mul_epu32(0xff, _mm512_loadu_si512(x), m);
-}
-
-// The loop of rows4_avx2 eight columns at a time with AVX-512, from column t
-// while a whole vector fits below L + 3; returns where it stopped.
-__attribute__((target("avx512f"))) size_t rows4_512(const uint64_t *x, size_t L, const uint64_t *y, uint64_t *acc, size_t t) {
-  __m512i y0 = _mm512_set1_epi64(static_cast<int64_t>(y[0])), y1 = _mm512_set1_epi64(static_cast<int64_t>(y[1]));
-  __m512i y2 = _mm512_set1_epi64(static_cast<int64_t>(y[2])), y3 = _mm512_set1_epi64(static_cast<int64_t>(y[3]));
-  for (; t + 8 <= L + 3; t += 8) {
-    __m512i s = _mm512_add_epi64(_mm512_add_epi64(row(x + t, y0), row(x + t - 1, y1)),
-                                 _mm512_add_epi64(row(x + t - 2, y2), row(x + t - 3, y3)));
-    _mm512_storeu_si512(acc + t, _mm512_add_epi64(_mm512_loadu_si512(acc + t), s));
-  }
-  return t;
-}
-
-__attribute__((target("avx2"), always_inline)) inline void rows4_avx2(const uint64_t *x, size_t L, const uint64_t *y, uint64_t *acc, bool wide) {
+__attribute__((target("avx2"), always_inline)) inline void rows4_avx2(const uint64_t *x, size_t L, const uint64_t *y, uint64_t *acc) {
   __m256i y0 = _mm256_set1_epi64x(static_cast<int64_t>(y[0])), y1 = _mm256_set1_epi64x(static_cast<int64_t>(y[1]));
   __m256i y2 = _mm256_set1_epi64x(static_cast<int64_t>(y[2])), y3 = _mm256_set1_epi64x(static_cast<int64_t>(y[3]));
   {  // the first four columns: x below index 0 masked out
@@ -56,7 +40,7 @@ __attribute__((target("avx2"), always_inline)) inline void rows4_avx2(const uint
     s = _mm256_add_epi64(s, _mm256_add_epi64(_mm256_mul_epu32(v2, y2), _mm256_mul_epu32(v3, y3)));
     store4(acc, _mm256_add_epi64(load4(acc), s));
   }
-  for (size_t t = wide ? rows4_512(x, L, y, acc, 4) : 4; t < L + 3; t += 4) {
+  for (size_t t = 4; t < L + 3; t += 4) {
     __m256i s = _mm256_add_epi64(_mm256_mul_epu32(load4(x + t), y0), _mm256_mul_epu32(load4(x + t - 1), y1));
     s = _mm256_add_epi64(s, _mm256_add_epi64(_mm256_mul_epu32(load4(x + t - 2), y2),
                                              _mm256_mul_epu32(load4(x + t - 3), y3)));
@@ -208,13 +192,131 @@ __attribute__((target("avx2"), always_inline)) inline size_t carry_out_avx2(cons
 
 size_t round4(size_t n) { return (n + 3) & ~size_t{3}; }
 
+// The unmasked forms of these trip gcc's uninitialised-value warning.
+__attribute__((target("avx512f"), always_inline)) inline __m512i mul_512(__m512i x, __m512i y) {
+  return _mm512_maskz_mul_epu32(0xff, x, y);
+}
+__attribute__((target("avx512f"), always_inline)) inline __m512i srl_512(__m512i x, unsigned shift) {
+  return _mm512_maskz_srli_epi64(0xff, x, shift);
+}
+
+// What columns_512 needs of the radix: 2^32 = q1 base + r1 and 2^64 = q2
+// base + r2, q2 in 32-bit halves.
+struct split_constants {
+  uint64_t q1, r1, q2_high, q2_low, r2;
+};
+split_constants make_split_constants(const limb_radix &radix) {
+  const uint64_t base = radix.base, q2 = ~uint64_t{0} / base, r2 = ~uint64_t{0} % base + 1;  // 2^64 - 1 = q2 base + r2 - 1
+  const bool exact = r2 == base;  // base divides 2^64
+  return {(uint64_t{1} << 32) / base, (uint64_t{1} << 32) % base, (q2 + exact) >> 32, (q2 + exact) & 0xffffffffu,
+          exact ? 0 : r2};
+}
+
+// s += the window w times y, put in every lane's low half, which is all
+// vpmuludq reads.
+__attribute__((target("avx512f"), always_inline)) inline void row_512(__m512i &s, limb y, const uint64_t *w) {
+  s = _mm512_add_epi64(s, mul_512(_mm512_load_si512(w), _mm512_set1_epi32(static_cast<int>(y))));
+}
+// Moves the high halves of the sums s into h.
+__attribute__((target("avx512f"), always_inline)) inline void flush_512(__m512i &s, __m512i &h) {
+  h = _mm512_add_epi64(h, srl_512(s, 32));
+  s = _mm512_and_si512(s, _mm512_set1_epi64(0xffffffff));
+}
+
+// xs[8 (8 k + d) + l] := a[8 k + l - d], zero outside a, for k < groups
+// (8 groups <= na + 14), through a widened copy w[-8, na + 14).
+__attribute__((target("avx512f"))) void widen_windows(const limb *a, size_t na, size_t groups, uint64_t *w, uint64_t *xs) {
+  zero_words_avx2(w - 8, 8);
+  for (size_t i = 0; i < na; ++i) w[i] = a[i];
+  zero_words_avx2(w + na, 14);
+  for (size_t k = 0; k < groups; ++k) {
+    for (size_t d = 0; d < 8; ++d) {
+      _mm512_store_si512(xs + 8 * (8 * k + d), _mm512_loadu_si512(w + 8 * k - d));
+    }
+  }
+}
+
+// The columns acc[0, round8(na + nb)] of a b, eight at a time with AVX-512,
+// as sums of values below the base times it: each block's sums stay in a
+// register over every row that reaches them, their high halves moved every
+// group of eight rows into a second register without a multiplication, and
+// the two turned into a low part and a carry for the next column once. So
+// the columns are written once, and nearly all multiplications are the
+// rows' own. Row j reads a[t - j ..) for the block at t; the windows
+// xs[8 (k 8 + d) ..) = a[8 k - d ..) (zero outside a) make that an aligned
+// load, where a load across cache lines would cost two, at a fixed offset
+// within each aligned group of eight rows.
+__attribute__((target("avx512f"))) void columns_512(const uint64_t *xs, size_t na, const limb *b, size_t nb,
+                                                    uint64_t *acc, const split_constants &k) {
+  const size_t n = na + nb;
+  const __m512i low = _mm512_set1_epi64(0xffffffff);
+  const __m512i q1 = _mm512_set1_epi64(static_cast<int64_t>(k.q1)), r1 = _mm512_set1_epi64(static_cast<int64_t>(k.r1));
+  const __m512i q2h = _mm512_set1_epi64(static_cast<int64_t>(k.q2_high)), q2l = _mm512_set1_epi64(static_cast<int64_t>(k.q2_low));
+  const __m512i r2 = _mm512_set1_epi64(static_cast<int64_t>(k.r2));
+  __m512i carry = _mm512_setzero_si512();
+  size_t t = 0;
+  for (; t < n; t += 8) {
+    // Rows j with t + lane - j in [0, na) for some lane.
+    size_t j = t + 1 > na ? t + 1 - na : 0, end = std::min(nb, t + 8);
+    __m512i s = _mm512_setzero_si512(), h = _mm512_setzero_si512();  // the sums are h 2^32 + s
+    for (; j < end && j % 8 != 0; ++j) row_512(s, b[j], xs + 8 * (t - (j & ~size_t{7}) + j % 8));
+    flush_512(s, h);
+    for (; j + 8 <= end; j += 8) {
+      const uint64_t *w = xs + 8 * (t - j);
+      row_512(s, b[j], w), row_512(s, b[j + 1], w + 8), row_512(s, b[j + 2], w + 16), row_512(s, b[j + 3], w + 24);
+      row_512(s, b[j + 4], w + 32), row_512(s, b[j + 5], w + 40), row_512(s, b[j + 6], w + 48), row_512(s, b[j + 7], w + 56);
+      flush_512(s, h);
+    }
+    for (; j < end; ++j) row_512(s, b[j], xs + 8 * (t - (j & ~size_t{7}) + j % 8));
+    flush_512(s, h);
+    // h 2^32 + s = (h1 q2 + h0 q1) base + h1 r2 + h0 r1 + s, h = h1 2^32 + h0.
+    __m512i h1 = srl_512(h, 32), h0 = _mm512_and_si512(h, low);
+    __m512i c = _mm512_add_epi64(_mm512_maskz_slli_epi64(0xff, mul_512(h1, q2h), 32), _mm512_add_epi64(mul_512(h1, q2l), mul_512(h0, q1)));
+    s = _mm512_add_epi64(s, _mm512_add_epi64(mul_512(h1, r2), mul_512(h0, r1)));
+    _mm512_storeu_si512(acc + t, _mm512_add_epi64(s, _mm512_maskz_alignr_epi64(0xff, c, carry, 7)));
+    carry = c;
+  }
+  acc[t] = static_cast<uint64_t>(_mm256_extract_epi64(_mm512_maskz_extracti64x4_epi64(0xf, carry, 1), 3));
+}
+// fold_avx2 and split_small_avx2 for decimal columns eight at a time, on
+// acc[0, round8(n)), as the first steps of finish_avx2.
+__attribute__((target("avx512f"))) void fold_split_512(uint64_t *acc, size_t n, const fold_constants &k) {
+  const size_t hi = (n + 7) & ~size_t{7};
+  const __m512i c = _mm512_set1_epi64(static_cast<int64_t>(k.c)), qh = _mm512_set1_epi64(static_cast<int64_t>(k.qh));
+  const __m512i bv = _mm512_set1_epi64(static_cast<int64_t>(k.base)), qhb = _mm512_set1_epi64(static_cast<int64_t>(k.qh_base));
+  __m512i carry = _mm512_setzero_si512();
+  for (size_t i = 0; i < hi; i += 8) {
+    __m512i x = _mm512_loadu_si512(acc + i);
+    __m512i y = srl_512(x, 32);
+    __m512i z = srl_512(mul_512(y, c), 32);
+    __m512i h = _mm512_add_epi64(mul_512(y, qh), z);
+    __m512i hb = _mm512_add_epi64(mul_512(y, qhb), mul_512(z, bv));
+    _mm512_storeu_si512(acc + i, _mm512_add_epi64(_mm512_sub_epi64(x, hb), _mm512_maskz_alignr_epi64(0xff, h, carry, 7)));
+    carry = h;
+  }
+  acc[hi] += static_cast<uint64_t>(_mm256_extract_epi64(_mm512_maskz_extracti64x4_epi64(0xf, carry, 1), 3));
+  const __m512i m = _mm512_set1_epi64(144115189);  // ceil(2^48 / 1953125)
+  carry = _mm512_setzero_si512();
+  for (size_t i = 0; i < hi; i += 8) {
+    __m512i x = _mm512_loadu_si512(acc + i);
+    __m512i q = srl_512(mul_512(srl_512(x, 9), m), 48);
+    _mm512_storeu_si512(acc + i, _mm512_add_epi64(_mm512_sub_epi64(x, mul_512(q, bv)), _mm512_maskz_alignr_epi64(0xff, q, carry, 7)));
+    carry = q;
+  }
+  acc[hi] += static_cast<uint64_t>(_mm256_extract_epi64(_mm512_maskz_extracti64x4_epi64(0xf, carry, 1), 3));
+}
+
 // The drivers with the kernels above inlined. The exact carry pass is
 // vector code for decimal limbs; other bases take a plain pass over the
 // folded columns, a small share of the product's cost.
 __attribute__((target("avx2"))) void finish_avx2(uint64_t *acc, size_t n, limb *r, const fold_constants &k) {
-  fold_avx2(acc, 0, round4(n), k);
+  if (k.base == dec && kernels_use_avx512()) {
+    fold_split_512(acc, n, k);
+  } else {
+    fold_avx2(acc, 0, round4(n), k);
+    if (k.base == dec) split_small_avx2(acc, 0, round4(n));
+  }
   if (k.base == dec) {
-    split_small_avx2(acc, 0, round4(n));
     uint32_t c32 = 0;
     size_t i = carry_out_avx2(acc, n, r, &c32);
     uint64_t c = c32;
@@ -259,6 +361,16 @@ __attribute__((target("avx2"))) void schoolbook(const limb *a, size_t na, const 
     _mm_storeu_si128(reinterpret_cast<__m128i *>(padded + 4 + i), _mm_setzero_si128());
     _mm_storeu_si128(reinterpret_cast<__m128i *>(padded + 8 + i), _mm_setzero_si128());
   }
+  if (na > 32 && kernels_use_avx512()) {
+    // Windows start at -7 to na - 1 (block starts are multiples of 8): the
+    // aligned group starts 8 k at 0 to na + 6.
+    const size_t groups = (na + 14) / 8;
+    column_words acc(na + nb + 16, false), x(64 * groups + 8 + na + 22, false);
+    uint64_t *xs = x.p + ((64 - reinterpret_cast<uintptr_t>(x.p) % 64) % 64) / 8;
+    widen_windows(a, na, groups, xs + 64 * groups + 8, xs);
+    columns_512(xs, na, b, nb, acc.p, make_split_constants(radix));
+    return finish_avx2(acc.p, na + nb, r, k);
+  }
   column_words acc(na + nb + 16, false), x(na <= 32 ? 0 : pad_left + na + pad_right, false);
   zero_words_avx2(acc.p, na + nb + 16);
   uint64_t *xa = x.p + pad_left;
@@ -267,7 +379,6 @@ __attribute__((target("avx2"))) void schoolbook(const limb *a, size_t na, const 
     zero_words_avx2(xa + na, pad_right);
     for (size_t i = 0; i < na; ++i) xa[i] = a[i];
   }
-  const bool wide = na > 32 && kernels_use_avx512();
   size_t since_fold = 0;
   for (size_t j = 0; j < nb; j += 4) {
     uint64_t y[4] = {b[j], j + 1 < nb ? b[j + 1] : 0, j + 2 < nb ? b[j + 2] : 0, j + 3 < nb ? b[j + 3] : 0};
@@ -277,7 +388,7 @@ __attribute__((target("avx2"))) void schoolbook(const limb *a, size_t na, const 
     }
     if (na <= 8) rows4_limbs_avx2(a, na, y, acc.p + j);  // nothing stored to wait for
     else if (na <= 32) rows4_padded_avx2(padded + 4, na, y, acc.p + j);
-    else rows4_avx2(xa, na, y, acc.p + j, wide);
+    else rows4_avx2(xa, na, y, acc.p + j);
     since_fold += 4;
   }
   finish_avx2(acc.p, na + nb, r, k);
