@@ -320,6 +320,7 @@ BENCHMARK(bm_multiply_scalar)->RangeMultiplier(10)->Range(10, 1000000)->Unit(ben
 BENCHMARK(bm_columns)->DenseRange(9, 36, 9)->Arg(54)->Arg(72)->Arg(90)->Arg(108)->Arg(144)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_words_karatsuba_threshold)->ArgsProduct({{9, 18, 27, 36, 54, 72, 90, 108, 144, 216, 288}, {0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_schoolbook)->DenseRange(9, 36, 9)->Arg(54)->Arg(72)->Arg(90)->Arg(108)->Arg(144)->Arg(216)->Arg(288)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_schoolbook)->Arg(297)->Arg(378)->Arg(576)->Arg(756)->Arg(1134)->Unit(benchmark::kMicrosecond);  // 33 to 126 limbs, the leaves
 BENCHMARK(bm_words_karatsuba_threshold)->ArgsProduct({{20, 40, 100, 200, 400, 1000, 2000, 5000, 10000}, {0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_words_karatsuba_threshold)->ArgsProduct({{2000, 5000, 10000, 30000}, {8, 12, 16, 24, 32, 48}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_words_karatsuba_square_threshold)->ArgsProduct({{20, 40, 100, 200, 400, 1000, 2000, 5000}, {0}})->Unit(benchmark::kMicrosecond);

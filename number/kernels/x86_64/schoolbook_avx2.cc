@@ -236,45 +236,101 @@ __attribute__((target("avx512f"))) void widen_windows(const limb *a, size_t na, 
   }
 }
 
+// A block of eight column sums: s plus h 2^32.
+struct block_sums {
+  __m512i s, h;
+};
+
+// The block at column c over the windows starting at p in [lo, hi]
+// (row c - p each), with a fold into h at least every eight rows. Windows
+// starting at 8 k - 7 .. 8 k lie at xs[64 k ..) in descending order of
+// their start, so a whole group is one run of aligned loads.
+__attribute__((target("avx512f"), always_inline)) inline const uint64_t *window(const uint64_t *xs, ptrdiff_t p) {
+  return xs + 8 * (16 * ((p + 7) >> 3) - p);
+}
+__attribute__((target("avx512f"), always_inline)) inline void block_rows(block_sums &x, const uint64_t *xs, const limb *b, ptrdiff_t c,
+                                                                         ptrdiff_t lo, ptrdiff_t hi) {
+  ptrdiff_t p = hi;
+  for (; p >= lo && (p & 7) != 0; --p) row_512(x.s, b[c - p], window(xs, p));
+  flush_512(x.s, x.h);
+  for (; p - 7 >= lo; p -= 8) {
+    const uint64_t *w = window(xs, p);
+    const limb *y = b + (c - p);
+    row_512(x.s, y[0], w), row_512(x.s, y[1], w + 8), row_512(x.s, y[2], w + 16), row_512(x.s, y[3], w + 24);
+    row_512(x.s, y[4], w + 32), row_512(x.s, y[5], w + 40), row_512(x.s, y[6], w + 48), row_512(x.s, y[7], w + 56);
+    flush_512(x.s, x.h);
+  }
+  for (; p >= lo; --p) row_512(x.s, b[c - p], window(xs, p));
+  flush_512(x.s, x.h);
+}
+// The blocks at c and c + 8 over the same windows: each load serves both.
+__attribute__((target("avx512f"), always_inline)) inline void pair_rows(block_sums &x, block_sums &z, const uint64_t *xs, const limb *b,
+                                                                        ptrdiff_t c, ptrdiff_t lo, ptrdiff_t hi) {
+  auto both = [](block_sums &x, block_sums &z, const uint64_t *w, const limb *y) __attribute__((target("avx512f"), always_inline)) {
+    __m512i v = _mm512_load_si512(w);
+    x.s = _mm512_add_epi64(x.s, mul_512(v, _mm512_set1_epi32(static_cast<int>(y[0]))));
+    z.s = _mm512_add_epi64(z.s, mul_512(v, _mm512_set1_epi32(static_cast<int>(y[8]))));
+  };
+  ptrdiff_t p = hi;
+  for (; p >= lo && (p & 7) != 0; --p) both(x, z, window(xs, p), b + (c - p));
+  flush_512(x.s, x.h), flush_512(z.s, z.h);
+  for (; p - 7 >= lo; p -= 8) {
+    const uint64_t *w = window(xs, p);
+    const limb *y = b + (c - p);
+    for (int d = 0; d < 8; ++d) both(x, z, w + 8 * d, y + d);
+    flush_512(x.s, x.h), flush_512(z.s, z.h);
+  }
+  for (; p >= lo; --p) both(x, z, window(xs, p), b + (c - p));
+  flush_512(x.s, x.h), flush_512(z.s, z.h);
+}
+
 // The columns acc[0, round8(na + nb)] of a b, eight at a time with AVX-512,
-// as sums of values below the base times it: each block's sums stay in a
-// register over every row that reaches them, their high halves moved every
-// group of eight rows into a second register without a multiplication, and
-// the two turned into a low part and a carry for the next column once. So
-// the columns are written once, and nearly all multiplications are the
-// rows' own. Row j reads a[t - j ..) for the block at t; the windows
-// xs[8 (k 8 + d) ..) = a[8 k - d ..) (zero outside a) make that an aligned
-// load, where a load across cache lines would cost two, at a fixed offset
-// within each aligned group of eight rows.
+// as sums of values below the base times it: each block's sums stay in
+// registers over every row that reaches them, their high halves moved at
+// least every eight rows into a second register without a multiplication,
+// and the two turned into a low part and a carry for the next column once.
+// So the columns are written once, and nearly all multiplications are the
+// rows' own. Row j of the block at t reads the window a[t - j ..), also
+// row j + 8 of the block at t + 8, so blocks go in pairs over their common
+// windows; xs holds the windows zero-extended (see window()), so that each
+// is one aligned load, where a load across cache lines would cost two.
 __attribute__((target("avx512f"))) void columns_512(const uint64_t *xs, size_t na, const limb *b, size_t nb,
                                                     uint64_t *acc, const split_constants &k) {
-  const size_t n = na + nb;
+  const ptrdiff_t n = static_cast<ptrdiff_t>(na + nb), ia = static_cast<ptrdiff_t>(na), ib = static_cast<ptrdiff_t>(nb);
   const __m512i low = _mm512_set1_epi64(0xffffffff);
   const __m512i q1 = _mm512_set1_epi64(static_cast<int64_t>(k.q1)), r1 = _mm512_set1_epi64(static_cast<int64_t>(k.r1));
   const __m512i q2h = _mm512_set1_epi64(static_cast<int64_t>(k.q2_high)), q2l = _mm512_set1_epi64(static_cast<int64_t>(k.q2_low));
   const __m512i r2 = _mm512_set1_epi64(static_cast<int64_t>(k.r2));
+  // The windows the block at c reads: rows j in [0, nb) with a lane of
+  // c - j .. c - j + 7 in [0, na).
+  auto lo = [&](ptrdiff_t c) { return std::max<ptrdiff_t>(c - ib + 1, -7); };
+  auto hi = [&](ptrdiff_t c) { return std::min<ptrdiff_t>(c, ia - 1); };
   __m512i carry = _mm512_setzero_si512();
-  size_t t = 0;
-  for (; t < n; t += 8) {
-    // Rows j with t + lane - j in [0, na) for some lane.
-    size_t j = t + 1 > na ? t + 1 - na : 0, end = std::min(nb, t + 8);
-    __m512i s = _mm512_setzero_si512(), h = _mm512_setzero_si512();  // the sums are h 2^32 + s
-    for (; j < end && j % 8 != 0; ++j) row_512(s, b[j], xs + 8 * (t - (j & ~size_t{7}) + j % 8));
-    flush_512(s, h);
-    for (; j + 8 <= end; j += 8) {
-      const uint64_t *w = xs + 8 * (t - j);
-      row_512(s, b[j], w), row_512(s, b[j + 1], w + 8), row_512(s, b[j + 2], w + 16), row_512(s, b[j + 3], w + 24);
-      row_512(s, b[j + 4], w + 32), row_512(s, b[j + 5], w + 40), row_512(s, b[j + 6], w + 48), row_512(s, b[j + 7], w + 56);
-      flush_512(s, h);
-    }
-    for (; j < end; ++j) row_512(s, b[j], xs + 8 * (t - (j & ~size_t{7}) + j % 8));
-    flush_512(s, h);
+  auto store = [&](block_sums &x, ptrdiff_t c) __attribute__((target("avx512f"), always_inline)) {
     // h 2^32 + s = (h1 q2 + h0 q1) base + h1 r2 + h0 r1 + s, h = h1 2^32 + h0.
-    __m512i h1 = srl_512(h, 32), h0 = _mm512_and_si512(h, low);
-    __m512i c = _mm512_add_epi64(_mm512_maskz_slli_epi64(0xff, mul_512(h1, q2h), 32), _mm512_add_epi64(mul_512(h1, q2l), mul_512(h0, q1)));
-    s = _mm512_add_epi64(s, _mm512_add_epi64(mul_512(h1, r2), mul_512(h0, r1)));
-    _mm512_storeu_si512(acc + t, _mm512_add_epi64(s, _mm512_maskz_alignr_epi64(0xff, c, carry, 7)));
-    carry = c;
+    __m512i h1 = srl_512(x.h, 32), h0 = _mm512_and_si512(x.h, low);
+    __m512i cy = _mm512_add_epi64(_mm512_maskz_slli_epi64(0xff, mul_512(h1, q2h), 32), _mm512_add_epi64(mul_512(h1, q2l), mul_512(h0, q1)));
+    __m512i v = _mm512_add_epi64(x.s, _mm512_add_epi64(mul_512(h1, r2), mul_512(h0, r1)));
+    _mm512_storeu_si512(acc + c, _mm512_add_epi64(v, _mm512_maskz_alignr_epi64(0xff, cy, carry, 7)));
+    carry = cy;
+  };
+  ptrdiff_t t = 0;
+  for (; t < n; t += 16) {
+    block_sums x{_mm512_setzero_si512(), _mm512_setzero_si512()}, z = x;
+    if (t + 8 >= n) {  // a last block on its own
+      block_rows(x, xs, b, t, lo(t), hi(t));
+      store(x, t);
+      t += 8;
+      break;
+    }
+    // The windows of both blocks, those of the first alone below them, and
+    // those of the second alone above them.
+    const ptrdiff_t common_lo = lo(t + 8), common_hi = hi(t);
+    block_rows(x, xs, b, t, lo(t), std::min(common_hi, common_lo - 1));
+    pair_rows(x, z, xs, b, t, common_lo, common_hi);
+    block_rows(z, xs, b, t + 8, std::max(common_lo, common_hi + 1), hi(t + 8));
+    store(x, t);
+    store(z, t + 8);
   }
   acc[t] = static_cast<uint64_t>(_mm256_extract_epi64(_mm512_maskz_extracti64x4_epi64(0xf, carry, 1), 3));
 }
