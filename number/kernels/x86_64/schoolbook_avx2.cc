@@ -451,6 +451,8 @@ __attribute__((target("avx2"))) void schoolbook(const limb *a, size_t na, const 
 }
 
 __attribute__((target("avx2"))) void square(const limb *a, size_t n, limb *r, const limb_radix &radix) {
+  // The column blocks' full product beats the rows' half one there.
+  if (n > 32 && kernels_use_avx512()) return schoolbook(a, n, a, n, r, radix);
   const fold_constants k = make_fold_constants(radix);
   column_words acc(2 * n + 16, false);
   zero_words_avx2(acc.p, 2 * n + 16);
