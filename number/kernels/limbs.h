@@ -83,7 +83,7 @@ struct kernel_thresholds {
   size_t radix_split = 16;       // from here on: divide-and-conquer conversion
   size_t kept_twiddles = size_t{1} << 18;  // transform lengths whose tables are kept between products
   size_t high_product = 40;      // from here on (both operands' limbs): truncated products skip the low part
-  size_t short_product = 60;     // below: the short product's pieces are full products
+  size_t short_product = 150;    // below: the short product's pieces are full products
   size_t toom3 = 400;            // from here on (below ntt): Toom-3 products, bases of at least 8
   size_t toom3_square = 400;     // the same for squares
   size_t columns = 9;  // below (both operands' limbs): decimal products by columns
