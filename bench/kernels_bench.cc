@@ -322,7 +322,7 @@ BENCHMARK(bm_karatsuba)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::k
 BENCHMARK(bm_karatsuba_threshold)->ArgsProduct({{2000, 5000, 10000, 30000}, {24, 32, 48, 64, 96, 128}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_multiply_high)->ArgsProduct({{1000, 3000, 10000, 30000, 100000}, {0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_multiply_high)->ArgsProduct({{3000, 10000, 30000}, {20, 40, 60, 100, 150, 250}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_toom3_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 16384, 20000, 32768, 65536}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_toom3_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 16384, 20000, 32768, 36000, 45000, 54000, 65536}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_leaf_thresholds)->ArgsProduct({{1000, 3000, 10000, 20000}, {64, 100, 128, 160, 200, 256, 320}, {200, 300, 400, 600, 800}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_leaf_thresholds_256)->ArgsProduct({{1000, 3000, 10000}, {100, 128, 256}, {400}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_karatsuba_square_threshold)->ArgsProduct({{1000, 2000, 3000, 10000, 20000}, {100, 128, 200, 256, 320}})->Unit(benchmark::kMicrosecond);
@@ -341,6 +341,7 @@ BENCHMARK(bm_words_karatsuba_square_threshold)->ArgsProduct({{2000, 5000, 10000}
 BENCHMARK(bm_square)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_square)->Arg(297)->Arg(378)->Arg(576)->Arg(756)->Arg(1134)->Unit(benchmark::kMicrosecond);  // the leaves, as bm_schoolbook
 BENCHMARK(bm_ntt)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_ntt)->Arg(20000)->Arg(36000)->Arg(45000)->Arg(54000)->Unit(benchmark::kMicrosecond);  // against Toom-3 (bm_toom3_threshold)
 BENCHMARK(bm_divide)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_long)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_long_words)->ArgsProduct({{50, 100, 200, 400, 1000, 2000, 8000, 16000, 32000}, {9, 1u << 30}, {0, 1}})->Unit(benchmark::kMicrosecond);

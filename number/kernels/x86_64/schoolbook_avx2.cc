@@ -264,13 +264,13 @@ __attribute__((target("avx512f"), always_inline)) inline void block_rows(block_s
   flush_512(x.s, x.h);
 }
 // The blocks at c and c + 8 over the same windows: each load serves both.
+__attribute__((target("avx512f"), always_inline)) inline void both(block_sums &x, block_sums &z, const uint64_t *w, const limb *y) {
+  __m512i v = _mm512_load_si512(w);
+  x.s = _mm512_add_epi64(x.s, mul_512(v, _mm512_set1_epi32(static_cast<int>(y[0]))));
+  z.s = _mm512_add_epi64(z.s, mul_512(v, _mm512_set1_epi32(static_cast<int>(y[8]))));
+}
 __attribute__((target("avx512f"), always_inline)) inline void pair_rows(block_sums &x, block_sums &z, const uint64_t *xs, const limb *b,
                                                                         ptrdiff_t c, ptrdiff_t lo, ptrdiff_t hi) {
-  auto both = [](block_sums &x, block_sums &z, const uint64_t *w, const limb *y) __attribute__((target("avx512f"), always_inline)) {
-    __m512i v = _mm512_load_si512(w);
-    x.s = _mm512_add_epi64(x.s, mul_512(v, _mm512_set1_epi32(static_cast<int>(y[0]))));
-    z.s = _mm512_add_epi64(z.s, mul_512(v, _mm512_set1_epi32(static_cast<int>(y[8]))));
-  };
   ptrdiff_t p = hi;
   for (; p >= lo && (p & 7) != 0; --p) both(x, z, window(xs, p), b + (c - p));
   flush_512(x.s, x.h), flush_512(z.s, z.h);
@@ -282,6 +282,29 @@ __attribute__((target("avx512f"), always_inline)) inline void pair_rows(block_su
   }
   for (; p >= lo; --p) both(x, z, window(xs, p), b + (c - p));
   flush_512(x.s, x.h), flush_512(z.s, z.h);
+}
+
+// split_constants in every lane.
+struct split_vectors {
+  __m512i q1, r1, q2_high, q2_low, r2;
+  __attribute__((target("avx512f"))) explicit split_vectors(const split_constants &k)
+      : q1(_mm512_set1_epi64(static_cast<int64_t>(k.q1))), r1(_mm512_set1_epi64(static_cast<int64_t>(k.r1))),
+        q2_high(_mm512_set1_epi64(static_cast<int64_t>(k.q2_high))), q2_low(_mm512_set1_epi64(static_cast<int64_t>(k.q2_low))),
+        r2(_mm512_set1_epi64(static_cast<int64_t>(k.r2))) {}
+};
+
+// Writes a block's columns, a low part plus the carry from the block
+// below (carry, lane 7), and leaves its own carries in carry:
+// h 2^32 + s = (h1 q2 + h0 q1) base + h1 r2 + h0 r1 + s, h = h1 2^32 + h0.
+__attribute__((target("avx512f"), always_inline)) inline void store_block(const block_sums &x, uint64_t *out, __m512i &carry,
+                                                                          const split_vectors &k) {
+  const __m512i low = _mm512_set1_epi64(0xffffffff);
+  __m512i h1 = srl_512(x.h, 32), h0 = _mm512_and_si512(x.h, low);
+  __m512i cy = _mm512_add_epi64(_mm512_maskz_slli_epi64(0xff, mul_512(h1, k.q2_high), 32),
+                                _mm512_add_epi64(mul_512(h1, k.q2_low), mul_512(h0, k.q1)));
+  __m512i v = _mm512_add_epi64(x.s, _mm512_add_epi64(mul_512(h1, k.r2), mul_512(h0, k.r1)));
+  _mm512_storeu_si512(out, _mm512_add_epi64(v, _mm512_maskz_alignr_epi64(0xff, cy, carry, 7)));
+  carry = cy;
 }
 
 // The columns acc[0, round8(na + nb)] of a b, eight at a time with AVX-512,
@@ -297,29 +320,18 @@ __attribute__((target("avx512f"), always_inline)) inline void pair_rows(block_su
 __attribute__((target("avx512f"))) void columns_512(const uint64_t *xs, size_t na, const limb *b, size_t nb,
                                                     uint64_t *acc, const split_constants &k) {
   const ptrdiff_t n = static_cast<ptrdiff_t>(na + nb), ia = static_cast<ptrdiff_t>(na), ib = static_cast<ptrdiff_t>(nb);
-  const __m512i low = _mm512_set1_epi64(0xffffffff);
-  const __m512i q1 = _mm512_set1_epi64(static_cast<int64_t>(k.q1)), r1 = _mm512_set1_epi64(static_cast<int64_t>(k.r1));
-  const __m512i q2h = _mm512_set1_epi64(static_cast<int64_t>(k.q2_high)), q2l = _mm512_set1_epi64(static_cast<int64_t>(k.q2_low));
-  const __m512i r2 = _mm512_set1_epi64(static_cast<int64_t>(k.r2));
+  const split_vectors kv(k);
   // The windows the block at c reads: rows j in [0, nb) with a lane of
   // c - j .. c - j + 7 in [0, na).
   auto lo = [&](ptrdiff_t c) { return std::max<ptrdiff_t>(c - ib + 1, -7); };
   auto hi = [&](ptrdiff_t c) { return std::min<ptrdiff_t>(c, ia - 1); };
   __m512i carry = _mm512_setzero_si512();
-  auto store = [&](block_sums &x, ptrdiff_t c) __attribute__((target("avx512f"), always_inline)) {
-    // h 2^32 + s = (h1 q2 + h0 q1) base + h1 r2 + h0 r1 + s, h = h1 2^32 + h0.
-    __m512i h1 = srl_512(x.h, 32), h0 = _mm512_and_si512(x.h, low);
-    __m512i cy = _mm512_add_epi64(_mm512_maskz_slli_epi64(0xff, mul_512(h1, q2h), 32), _mm512_add_epi64(mul_512(h1, q2l), mul_512(h0, q1)));
-    __m512i v = _mm512_add_epi64(x.s, _mm512_add_epi64(mul_512(h1, r2), mul_512(h0, r1)));
-    _mm512_storeu_si512(acc + c, _mm512_add_epi64(v, _mm512_maskz_alignr_epi64(0xff, cy, carry, 7)));
-    carry = cy;
-  };
   ptrdiff_t t = 0;
   for (; t < n; t += 16) {
     block_sums x{_mm512_setzero_si512(), _mm512_setzero_si512()}, z = x;
     if (t + 8 >= n) {  // a last block on its own
       block_rows(x, xs, b, t, lo(t), hi(t));
-      store(x, t);
+      store_block(x, acc + t, carry, kv);
       t += 8;
       break;
     }
@@ -329,8 +341,8 @@ __attribute__((target("avx512f"))) void columns_512(const uint64_t *xs, size_t n
     block_rows(x, xs, b, t, lo(t), std::min(common_hi, common_lo - 1));
     pair_rows(x, z, xs, b, t, common_lo, common_hi);
     block_rows(z, xs, b, t + 8, std::max(common_lo, common_hi + 1), hi(t + 8));
-    store(x, t);
-    store(z, t + 8);
+    store_block(x, acc + t, carry, kv);
+    store_block(z, acc + t + 8, carry, kv);
   }
   acc[t] = static_cast<uint64_t>(_mm256_extract_epi64(_mm512_maskz_extracti64x4_epi64(0xf, carry, 1), 3));
 }
