@@ -241,13 +241,15 @@ struct block_sums {
   __m512i s, h;
 };
 
-// The block at column c over the windows starting at p in [lo, hi]
-// (row c - p each), with a fold into h at least every eight rows. Windows
-// starting at 8 k - 7 .. 8 k lie at xs[64 k ..) in descending order of
-// their start, so a whole group is one run of aligned loads.
+// The window a[p .. p + 8) in xs (p >= -7): those starting at 8 k - 7 ..
+// 8 k lie at xs[64 k ..) in descending order of their start, so a whole
+// group is one run of aligned loads.
 __attribute__((target("avx512f"), always_inline)) inline const uint64_t *window(const uint64_t *xs, ptrdiff_t p) {
   return xs + 8 * (16 * ((p + 7) >> 3) - p);
 }
+
+// The block at column c over the windows starting at p in [lo, hi] (row c
+// - p each), with a fold into h at least every eight rows.
 __attribute__((target("avx512f"), always_inline)) inline void block_rows(block_sums &x, const uint64_t *xs, const limb *b, ptrdiff_t c,
                                                                          ptrdiff_t lo, ptrdiff_t hi) {
   ptrdiff_t p = hi;
@@ -263,8 +265,9 @@ __attribute__((target("avx512f"), always_inline)) inline void block_rows(block_s
   for (; p >= lo; --p) row_512(x.s, b[c - p], window(xs, p));
   flush_512(x.s, x.h);
 }
+
 // The blocks at c and c + 8 over the same windows: each load serves both.
-__attribute__((target("avx512f"), always_inline)) inline void both(block_sums &x, block_sums &z, const uint64_t *w, const limb *y) {
+__attribute__((target("avx512f"), always_inline)) inline void pair_row_512(block_sums &x, block_sums &z, const uint64_t *w, const limb *y) {
   __m512i v = _mm512_load_si512(w);
   x.s = _mm512_add_epi64(x.s, mul_512(v, _mm512_set1_epi32(static_cast<int>(y[0]))));
   z.s = _mm512_add_epi64(z.s, mul_512(v, _mm512_set1_epi32(static_cast<int>(y[8]))));
@@ -272,15 +275,15 @@ __attribute__((target("avx512f"), always_inline)) inline void both(block_sums &x
 __attribute__((target("avx512f"), always_inline)) inline void pair_rows(block_sums &x, block_sums &z, const uint64_t *xs, const limb *b,
                                                                         ptrdiff_t c, ptrdiff_t lo, ptrdiff_t hi) {
   ptrdiff_t p = hi;
-  for (; p >= lo && (p & 7) != 0; --p) both(x, z, window(xs, p), b + (c - p));
+  for (; p >= lo && (p & 7) != 0; --p) pair_row_512(x, z, window(xs, p), b + (c - p));
   flush_512(x.s, x.h), flush_512(z.s, z.h);
   for (; p - 7 >= lo; p -= 8) {
     const uint64_t *w = window(xs, p);
     const limb *y = b + (c - p);
-    for (int d = 0; d < 8; ++d) both(x, z, w + 8 * d, y + d);
+    for (int d = 0; d < 8; ++d) pair_row_512(x, z, w + 8 * d, y + d);
     flush_512(x.s, x.h), flush_512(z.s, z.h);
   }
-  for (; p >= lo; --p) both(x, z, window(xs, p), b + (c - p));
+  for (; p >= lo; --p) pair_row_512(x, z, window(xs, p), b + (c - p));
   flush_512(x.s, x.h), flush_512(z.s, z.h);
 }
 
@@ -346,6 +349,7 @@ __attribute__((target("avx512f"))) void columns_512(const uint64_t *xs, size_t n
   }
   acc[t] = static_cast<uint64_t>(_mm256_extract_epi64(_mm512_maskz_extracti64x4_epi64(0xf, carry, 1), 3));
 }
+
 // fold_avx2 and split_small_avx2 for decimal columns eight at a time, on
 // acc[0, round8(n)), as the first steps of finish_avx2.
 __attribute__((target("avx512f"))) void fold_split_512(uint64_t *acc, size_t n, const fold_constants &k) {
