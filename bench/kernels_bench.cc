@@ -326,7 +326,7 @@ BENCHMARK(bm_toom3_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 16384, 200
 BENCHMARK(bm_leaf_thresholds)->ArgsProduct({{1000, 3000, 10000, 20000}, {64, 100, 128, 160, 200, 256, 320}, {200, 300, 400, 600, 800}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_leaf_thresholds_256)->ArgsProduct({{1000, 3000, 10000}, {100, 128, 256}, {400}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_karatsuba_square_threshold)->ArgsProduct({{1000, 2000, 3000, 10000, 20000}, {100, 128, 200, 256, 320}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_toom3_square_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 20000}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_toom3_square_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 16384, 20000, 32768, 36000, 45000}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
 #ifdef NUMBER_WIDE_WORDS
 BENCHMARK(bm_multiply_scalar)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_columns)->DenseRange(9, 36, 9)->Arg(54)->Arg(72)->Arg(90)->Arg(108)->Arg(144)->Unit(benchmark::kMicrosecond);
@@ -340,6 +340,7 @@ BENCHMARK(bm_words_karatsuba_square_threshold)->ArgsProduct({{2000, 5000, 10000}
 #endif
 BENCHMARK(bm_square)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_square)->Arg(297)->Arg(378)->Arg(576)->Arg(756)->Arg(1134)->Unit(benchmark::kMicrosecond);  // the leaves, as bm_schoolbook
+BENCHMARK(bm_square)->Arg(16384)->Arg(20000)->Arg(27000)->Arg(32768)->Arg(36000)->Arg(45000)->Arg(54000)->Unit(benchmark::kMicrosecond);  // against bm_toom3_square_threshold
 BENCHMARK(bm_ntt)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_ntt)->Arg(20000)->Arg(36000)->Arg(45000)->Arg(54000)->Unit(benchmark::kMicrosecond);  // against Toom-3 (bm_toom3_threshold)
 BENCHMARK(bm_divide)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
