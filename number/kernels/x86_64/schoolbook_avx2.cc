@@ -382,7 +382,7 @@ __attribute__((target("avx512f"))) void fold_split_512(uint64_t *acc, size_t n, 
 // vector code for decimal limbs; other bases take a plain pass over the
 // folded columns, a small share of the product's cost.
 __attribute__((target("avx2"))) void finish_avx2(uint64_t *acc, size_t n, limb *r, const fold_constants &k) {
-  if (k.base == dec && kernels_use_avx512()) {
+  if (k.base == dec && n >= 48 && kernels_use_avx512()) {  // on fewer columns the call costs what it saves
     fold_split_512(acc, n, k);
   } else {
     fold_avx2(acc, 0, round4(n), k);
