@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "pilk/numeric.h"
 
 using namespace number;
@@ -14,8 +16,8 @@ namespace pilk {
 
 const char *program_name = "pilk";
 
-std::vector<value> main_stack;
-std::array<std::vector<value>, 256> registers;
+value_stack main_stack;
+std::array<value_stack, 256> registers;
 
 bool report_top_two_refused() {
   if (main_stack.size() < 2) {
@@ -60,7 +62,7 @@ void stack_print_all(int32_t base) {
 #ifdef HARNESS_BUILD
 void reset_values_for_harness() {
   main_stack.clear();
-  for (std::vector<value> &r : registers) r.clear();
+  for (value_stack &r : registers) r.clear();
 }
 #endif
 
@@ -74,7 +76,7 @@ void register_push_from_stack(unsigned char r) {
 }
 
 void register_pop_to_stack(unsigned char r) {
-  std::vector<value> &reg = registers[r];
+  value_stack &reg = registers[r];
   if (reg.empty()) {
     std::fprintf(stderr, "%s: stack register ", program_name);
     print_register_name(stderr, r, " is empty\n");
@@ -113,6 +115,23 @@ void *must_alloc(std::size_t size) {
   if (p == nullptr) out_of_memory();
   return p;
 }
+
+void *stack_memory_alloc(std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::size_t large = std::size_t{1} << 17;
+  constexpr std::size_t huge_page = std::size_t{1} << 21;
+  if (bytes >= large) {
+    std::size_t whole = (bytes + huge_page - 1) & ~(huge_page - 1);
+    void *p = std::aligned_alloc(huge_page, whole);
+    if (p == nullptr) out_of_memory();
+    static_cast<void>(madvise(p, whole, MADV_HUGEPAGE));  // advice: refused, the pages are small
+    return p;
+  }
+#endif
+  return must_alloc(bytes);
+}
+
+void stack_memory_free(void *p) { std::free(p); }
 
 void stop_if_output_failed() {
   if (!std::ferror(stdout)) return;

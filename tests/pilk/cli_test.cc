@@ -264,6 +264,39 @@ TEST(pilk_stack, command_pairs_act_as_their_commands) {
   expect_runs(command_pair_cases);
 }
 
+// Inside a string, "l a l b OP s c" (blanks between the commands) runs as
+// one when both registers hold numbers and OP cannot fail: the result goes
+// to c, whose record it may reuse. Each must do what its commands do.
+const pilk_case register_operation_cases[] = {
+    {"2sa 3sb [la lb*sa]x lap", "6\n"},  // the result replaces an operand
+    {"3sa [la la*sa]x lap", "9\n"},
+    {"2sa 3sb [la lb*sb]x lbp lap", "6\n2\n"},
+    {"5sa la sc 4sb [la lb+sc]x lcp lap", "9\n5\n"},  // c shares a's record
+    {"2sa 3sb 1sc lc [la lb*sc]x p lcp", "1\n6\n"},   // and c's is on the stack
+    {"[s]sc 2sa 3sb [la lb-sc]x lcp", "-1\n"},        // a string in c
+    {"1Sc 2Sc 3sa 4sb [la lb*sc]x lcp Lcp Lcp", "12\n12\n1\n"},
+    {"_7sa 2sb [la lb%sc la lb/sd]x lcp ldp", "-1\n-3\n"},
+    {"1.5sa 2.25sb 1k [la lb*sc]x lcp", "3.37\n"},
+    {"2sa 3sb [la\tlb\n* sc]x lcp", "6\n"},
+    {"2s 3sl [l l ll*s ]x l p", "6\n"},  // names are the bytes after the commands
+    {"10sa 3sb 0si [la lb/sc lcp li1+si K1+k li3>m]sm lmx", "3\n3.3\n3.33\n"},  // scale set in the loop
+    {"4k 2sa 3sb [la lb/sc]x lcp", ".6666\n"},
+    {"2sa 0sb [la lb/sc]x f lcp", "2\n0\n", "pilk: divide by zero\n"},  // b stays, then goes to c
+    {"7sa 0sb [la lb%sc]x f lcp", "7\n0\n", "pilk: remainder by zero\n"},
+    {"7sa 2sb 5k [la lb^sc]x lcp", "49\n"},
+    {"[la lb*sc]x f", "",
+     "pilk: register 'a' (0141) is empty\npilk: register 'b' (0142) is empty\n"
+     "pilk: stack empty\npilk: stack empty\n"},
+    {"[x]sa 2sb [la lb*sc]x f", "x\n", "pilk: non-numeric value\n"},
+    {"2sa [y]sb [la lb*sc]x f", "2\n", "pilk: non-numeric value\n"},
+    {"2sa 3sb [la lb*s]x f", "6\n", "pilk: unexpected EOS\n"},
+    {"2sa 3sb [la lb*]x f", "6\n"},
+};
+
+TEST(pilk_stack, register_operations_act_as_their_commands) {
+  expect_runs(register_operation_cases);
+}
+
 const pilk_case conditional_cases[] = {
     {"[7p]sa 1 2>a 1 2<a 2 2=a", "7\n7\n"},
     {"[7p]sa 2 1<a 3 3>a 3 3<a z p", "7\n1\n"},
