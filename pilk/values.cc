@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include <sys/mman.h>
-
 #include "pilk/numeric.h"
 
 using namespace number;
@@ -115,23 +113,6 @@ void *must_alloc(std::size_t size) {
   if (p == nullptr) out_of_memory();
   return p;
 }
-
-void *stack_memory_alloc(std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  constexpr std::size_t large = std::size_t{1} << 17;
-  constexpr std::size_t huge_page = std::size_t{1} << 21;
-  if (bytes >= large) {
-    std::size_t whole = (bytes + huge_page - 1) & ~(huge_page - 1);
-    void *p = std::aligned_alloc(huge_page, whole);
-    if (p == nullptr) out_of_memory();
-    static_cast<void>(madvise(p, whole, MADV_HUGEPAGE));  // advice: refused, the pages are small
-    return p;
-  }
-#endif
-  return must_alloc(bytes);
-}
-
-void stack_memory_free(void *p) { std::free(p); }
 
 void stop_if_output_failed() {
   if (!std::ferror(stdout)) return;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "number/number.h"
@@ -59,22 +60,16 @@ int32_t tell_length(const value &v);
 
 // --- Stack memory --------------------------------------------------------------
 
-// Memory for a stack of values, to be given back with stack_memory_free;
-// never null (out_of_memory). A loop that leaves a value on the stack at
-// every turn grows it by doubling, and on a virtual machine a page fault
-// costs more than a turn: from a few thousand values on, the memory is
-// asked for on pages of 2 MiB where the system has them.
-void *stack_memory_alloc(std::size_t bytes);
-void stack_memory_free(void *p);
-
+// The memory of the stacks: a loop that leaves a value on the stack at every
+// turn grows it by doubling, to many thousands of values.
 template <class T>
 struct stack_allocator {
   using value_type = T;
   stack_allocator() = default;
   template <class U>
   stack_allocator(const stack_allocator<U> &) {}  // implicit, as an allocator's conversion is
-  T *allocate(std::size_t n) { return static_cast<T *>(stack_memory_alloc(n * sizeof(T))); }
-  void deallocate(T *p, std::size_t) { stack_memory_free(p); }
+  T *allocate(std::size_t n) { return static_cast<T *>(number::num_alloc_table(n * sizeof(T))); }
+  void deallocate(T *p, std::size_t) { std::free(p); }
   bool operator==(const stack_allocator &) const = default;
 };
 

@@ -258,6 +258,8 @@ const pilk_case command_pair_cases[] = {
     {"[dsa]x la", "", "pilk: stack empty\npilk: stack empty\npilk: register 'a' (0141) is empty\n"},
     {"[1 la]x f", "1\n", "pilk: register 'a' (0141) is empty\n"},  // cut off at the end
     {"[1 ds]x f", "1\n1\n", "pilk: unexpected EOS\n"},
+    // 20000 values left on the stack, past its and the records' first memory
+    {"0si [li1+dsi li20000>m]sm lmx zp [+z1<a]sa lax p", "20000\n200030000\n"},
 };
 
 TEST(pilk_stack, command_pairs_act_as_their_commands) {
