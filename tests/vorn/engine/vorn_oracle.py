@@ -94,13 +94,36 @@ def expression(rng, base, scale, depth):
     return "(%s)%s(%s)" % (a[0], op, b[0]), value
 
 
+def assignment(rng, base, scale):
+    """(source text, model value) of two expressions stored in variables, an
+    operation on the two variables stored into one of them or a third (the
+    engine runs it as one), and that variable printed; None as expression."""
+    a, b = expression(rng, base, scale, 2), expression(rng, base, scale, 2)
+    op = rng.choice("+-*/%")
+    if a is None or b is None or (op in "/%" and b[1].v == 0):
+        return None
+    x, y = a[1], b[1]
+    value = {
+        "+": lambda: model.add(x, y),
+        "-": lambda: model.sub(x, y),
+        "*": lambda: model.mul(x, y, scale),
+        "/": lambda: model.div(x, y, scale),
+        "%": lambda: model.mod(x, y, scale),
+    }[op]()
+    target = rng.choice("xyz")
+    return "x=%s;y=%s;%s=x%sy;%s" % (a[0], b[0], target, op, target), value
+
+
 def one_run(rng):
     scale = rng.choice([0, 0, 1, 2, 5, 10, 20, rng.randrange(0, 40)])
     ibase = rng.choice([10, 10, 10, 16, 8, 2, 3, 12])
     obase = rng.choice([10, 10, 16, 2, 8, 7, 100, 1000, 17])
     lines, expected = [], []
     while len(lines) < EXPRESSIONS_PER_RUN:
-        e = expression(rng, ibase, scale, rng.randrange(1, 4))
+        if rng.random() < 0.2:
+            e = assignment(rng, ibase, scale)
+        else:
+            e = expression(rng, ibase, scale, rng.randrange(1, 4))
         if e is None:
             continue
         lines.append(e[0])
