@@ -51,6 +51,17 @@ def exponent(rng):
     return ("-" if e < 0 else "") + DIGITS[abs(e)], e
 
 
+def operate(op, x, y, scale):
+    """The model's x op y for a two-operand operator."""
+    return {
+        "+": lambda: model.add(x, y),
+        "-": lambda: model.sub(x, y),
+        "*": lambda: model.mul(x, y, scale),
+        "/": lambda: model.div(x, y, scale),
+        "%": lambda: model.mod(x, y, scale),
+    }[op]()
+
+
 def expression(rng, base, scale, depth):
     """(source text, model value) of a random expression; None when it would
     divide by zero or take the root of a negative number."""
@@ -84,13 +95,7 @@ def expression(rng, base, scale, depth):
     x, y = a[1], b[1]
     if op in "/%" and y.v == 0:
         return None
-    value = {
-        "+": lambda: model.add(x, y),
-        "-": lambda: model.sub(x, y),
-        "*": lambda: model.mul(x, y, scale),
-        "/": lambda: model.div(x, y, scale),
-        "%": lambda: model.mod(x, y, scale),
-    }[op]()
+    value = operate(op, x, y, scale)
     return "(%s)%s(%s)" % (a[0], op, b[0]), value
 
 
@@ -103,13 +108,7 @@ def assignment(rng, base, scale):
     if a is None or b is None or (op in "/%" and b[1].v == 0):
         return None
     x, y = a[1], b[1]
-    value = {
-        "+": lambda: model.add(x, y),
-        "-": lambda: model.sub(x, y),
-        "*": lambda: model.mul(x, y, scale),
-        "/": lambda: model.div(x, y, scale),
-        "%": lambda: model.mod(x, y, scale),
-    }[op]()
+    value = operate(op, x, y, scale)
     target = rng.choice("xyz")
     return "x=%s;y=%s;%s=x%sy;%s" % (a[0], b[0], target, op, target), value
 
