@@ -398,6 +398,12 @@ bool run_pair(int ch, std::string_view t, std::size_t pos) {
   return ran;
 }
 
+// Whether a number may begin with c (a digit of any base, the point or the
+// minus sign).
+bool may_begin_number(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || c == '.' || c == '_';
+}
+
 bool is_blank_command(char c) {
   return c == ' ' || c == '\t' || c == '\n';
 }
@@ -559,6 +565,45 @@ std::size_t number_then_command(const arbnum &k, std::string_view t, std::size_t
   return end + 1;
 }
 
+// "l r" and then a kept number k and the command after it (as li1+ and
+// li1000>m in a loop's body): register r's number is read where it is, as
+// number_then_command reads the top, rather than pushed and then used.
+// Runs only when r holds a number, k is kept and the command is "+", "-",
+// "<", "=" or ">" with its name. t[pos - 1] is the "l"; returns the index
+// of the command after them, or 0, with nothing changed.
+std::size_t load_then_number(const string_ref &s, std::string_view t, std::size_t pos) {
+  if (pos + 1 >= t.size() || !may_begin_number(t[pos + 1])) return 0;
+  const arbnum *x = register_number(static_cast<unsigned char>(t[pos]));
+  string_number *kept = x != nullptr ? string_number_slot(s, pos + 1) : nullptr;
+  if (kept == nullptr || kept->start != static_cast<int32_t>(pos + 1) || kept->base != ibase) return 0;
+  auto end = static_cast<std::size_t>(kept->end);
+  if (end >= t.size()) return 0;
+  int ch = static_cast<unsigned char>(t[end]);
+  std::size_t after = 0;
+  switch (ch) {
+    case '+':
+    case '-': {
+      arbnum result;
+      (ch == '-' ? pilk_sub : pilk_add)(*x, kept->value, scale, &result);
+      stack_push(number_value(std::move(result)));
+      after = end + 1;
+      break;
+    }
+    case '<':
+    case '=':
+    case '>':
+      if (end + 1 >= t.size()) return 0;
+      run_if_sign(ch, pilk_compare(kept->value, *x), static_cast<unsigned char>(t[end + 1]));
+      after = end + 2;
+      break;
+    default: return 0;
+  }
+#ifdef HARNESS_BUILD
+  for (int step = 0; step < 3; ++step) harness_step();  // the load's, the number's and the command's
+#endif
+  return after;
+}
+
 // Pushes the number whose first character is the one before pos in s, the
 // one kept from an earlier reading in the same base if there is one;
 // returns the index of the character that ended it, which runs next.
@@ -635,8 +680,11 @@ command_result execute_string(string_ref text) {
     while (pos < t.size()) {
       int ch = static_cast<unsigned char>(t[pos++]);
       if (ch == 'l') {
-        if (std::size_t after = operate_on_registers(t, pos)) {
+        std::size_t after = operate_on_registers(t, pos);
+        if (after == 0) after = load_then_number(f.text, t, pos);
+        if (after != 0) {
           pos = after;
+          if (started_text) break;  // a comparison ran a string
           continue;
         }
       }

@@ -266,6 +266,33 @@ TEST(pilk_stack, command_pairs_act_as_their_commands) {
   expect_runs(command_pair_cases);
 }
 
+// Inside a string, "l r", a kept number and then "+", "-", "<", "=" or ">"
+// run as one when r holds a number: the number is kept from the string's
+// first run, so each string runs twice or more.
+const pilk_case load_and_number_cases[] = {
+    {"5si [li2-p]sa lax lax", "3\n3\n"},
+    {"5si [li7-p]sa lax lax lax", "-2\n-2\n-2\n"},
+    {"1.5si 2k [li1.25+p]sa lax lax", "2.75\n2.75\n"},
+    {"_3si [li_2-p li_4<a]sb [[lt]p]sa lbx lbx", "-1\nlt\n-1\nlt\n"},
+    {"0si [li1+dsi li3>m]sm lmx f", "3\n2\n1\n"},
+    {"3si [li2<a]sb [[yes]p]sa lbx lbx 1si lbx", "yes\nyes\n"},  // the register is the lower one
+    {"3si [li4>a]sb [[yes]p]sa lbx lbx 5si lbx", "yes\nyes\n"},
+    {"3si [li3=a]sb [[yes]p]sa lbx lbx", "yes\nyes\n"},
+    {"10si [li10+p 16i]sa lax lax Ai lax", "20\n26\n20\n",  // read again in the new base
+     "pilk: input base must be a number between 2 and 16 (inclusive)\n"},
+    {"[li1+p]sa lax lax f", "1\n2\n2\n",
+     "pilk: register 'i' (0151) is empty\npilk: stack empty\npilk: register 'i' (0151) is empty\n"},
+    {"[x]si [li1+p]sa lax lax f", "1\n1\n1\nx\n1\nx\n",
+     "pilk: non-numeric value\npilk: non-numeric value\n"},
+    {"3si [li3=a]sb 4sa lbx lbx", "",
+     "pilk: eval called with non-string argument\npilk: eval called with non-string argument\n"},
+    {"3si [li3=]sb lbx lbx f", "3\n3\n3\n3\n", "pilk: unexpected EOS\npilk: unexpected EOS\n"},
+};
+
+TEST(pilk_stack, a_load_and_a_number_act_as_their_commands) {
+  expect_runs(load_and_number_cases);
+}
+
 // Inside a string, "l a l b OP s c" (blanks between the commands) runs as
 // one when both registers hold numbers and OP cannot fail: the result goes
 // to c, whose record it may reuse. Each must do what its commands do.
