@@ -393,6 +393,29 @@ void divide_by_cut(const limb *u, size_t m, const limb *v, size_t n, limb *q, li
   if (rem) std::copy(r.begin(), r.begin() + static_cast<ptrdiff_t>(n), rem);
 }
 
+// The quotient alone, for a divisor longer than the quotient by more than
+// the guard: with c limbs cut off both, q' = floor(u_h / v_h) is q - 1, q
+// or q + 1, and it is q whenever the cut division's remainder r_h is at
+// least q' (then u - q' v = r_h B^c + u_l - q' v_l lies in [0, v)). r_h
+// has two limbs more than q', so that fails about once in B^2 divisions;
+// only then does a product with the whole divisor settle it.
+constexpr size_t cut_guard = 2;
+
+void divide_quotient_by_cut(const limb *u, size_t m, const limb *v, size_t n, limb *q) {
+  kernel_reached(KERNEL_DIVIDE_CUT_QUOTIENT);
+  const size_t k = m - n + 1, cut = n - (k + cut_guard);
+  limb small[64];  // short quotients, the common case, need no allocation
+  limb_vector big(k + cut_guard > 64 ? k + cut_guard : 0);
+  limb *r = big.empty() ? small : big.data();
+  limbs_divide(u + cut, m - cut, v + cut, n - cut, q, r);
+  if (limbs_compare(r, k + cut_guard, q, k) >= 0) return;
+  limb_vector qv(q, q + k), exact;
+  limbs_trim(&qv);
+  correct_quotient(u, m, v, n, &qv, &exact);
+  std::fill(q, q + k, 0);
+  std::copy(qv.begin(), qv.begin() + static_cast<ptrdiff_t>(std::min(qv.size(), k)), q);
+}
+
 }  // namespace
 
 // Long division while the quotient or the divisor is short (its cost is
@@ -400,7 +423,9 @@ void divide_by_cut(const limb *u, size_t m, const limb *v, size_t n, limb *q, li
 // between; a divisor much longer than the quotient is cut first.
 void limbs_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
   size_t k = m - n + 1;
-  if (std::min(k, n) < std::max<size_t>(thresholds.divide_recursive, 4)) {
+  if (!rem && n >= k + cut_guard + std::max<size_t>(thresholds.divide_cut, 1)) {
+    divide_quotient_by_cut(u, m, v, n, q);
+  } else if (std::min(k, n) < std::max<size_t>(thresholds.divide_recursive, 4)) {
     limbs_divide_long(u, m, v, n, q, rem);
   } else if (n > 2 * k) {
     divide_by_cut(u, m, v, n, q, rem);
