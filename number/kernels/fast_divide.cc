@@ -207,6 +207,34 @@ void correct_quotient(const limb *u, size_t m, const limb *v, size_t n, limb_vec
   }
 }
 
+void divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem, bool partial_blocks);
+
+// The quotient alone, for a divisor longer than the quotient by more than
+// the guard: with c limbs cut off both, q' = floor(u_h / v_h) is q - 1, q
+// or q + 1, and it is q whenever the cut division's remainder r_h is at
+// least q' (then u - q' v = r_h B^c + u_l - q' v_l lies in [0, v)). r_h
+// has two limbs more than q', so that fails about once in B^2 divisions;
+// only then does a product with the whole divisor settle it.
+constexpr size_t cut_guard = 2;
+
+// recursive: the cut division by the recursive one (inside the recursive
+// division, which must not come back to Newton's through the reciprocal).
+void divide_quotient_by_cut(const limb *u, size_t m, const limb *v, size_t n, limb *q, bool recursive) {
+  kernel_reached(KERNEL_DIVIDE_CUT_QUOTIENT);
+  const size_t k = m - n + 1, cut = n - (k + cut_guard);
+  limb small[64];  // short quotients, the common case, need no allocation
+  limb_vector big(k + cut_guard > 64 ? k + cut_guard : 0);
+  limb *r = big.empty() ? small : big.data();
+  if (recursive) divide_recursive(u + cut, m - cut, v + cut, n - cut, q, r, true);
+  else limbs_divide(u + cut, m - cut, v + cut, n - cut, q, r);
+  if (limbs_compare(r, k + cut_guard, q, k) >= 0) return;
+  limb_vector qv(q, q + k), exact;
+  limbs_trim(&qv);
+  correct_quotient(u, m, v, n, &qv, &exact);
+  std::fill(q, q + k, 0);
+  std::copy(qv.begin(), qv.begin() + static_cast<ptrdiff_t>(std::min(qv.size(), k)), q);
+}
+
 // --- Recursive division (Burnikel and Ziegler) -----------------------------
 //
 // The quotient of 2n limbs by n in two halves, each from a division of 3m
@@ -252,6 +280,50 @@ void divide_2n_1n(limb *a, const limb *b, size_t n, limb *q, limb *scratch) {
   size_t m = n / 2;
   divide_3n_2n(a + m, b, m, q + m, scratch);
   divide_3n_2n(a, b, m, q, scratch);
+}
+
+// A top block of t < n quotient limbs, a[0, n + t) / b[0, n) for
+// a < b B^t: the quotient of the top 2t limbs by b's top t, made exact by
+// one product with b's low n - t limbs (at most two corrections, b being
+// normalized), in place of a whole block's recursive step. q[0, t),
+// remainder in a[0, n), a[n, n + t) cleared.
+void divide_partial_block(limb *a, const limb *b, size_t n, size_t t, limb *q) {
+  kernel_reached(KERNEL_DIVIDE_PARTIAL_BLOCK);
+  const size_t low = n - t;
+  const limb *b1 = b + low;
+  limb_vector qt(t + 1), r1(t), d(n);
+  if (limbs_compare(a + n, t, b1, t) < 0) {
+    divide_recursive(a + low, 2 * t, b1, t, qt.data(), r1.data(), false);
+    std::copy(r1.begin(), r1.end(), a + low);
+    std::fill(a + n, a + n + t, 0);
+  } else {  // the top t limbs are b1: q = B^t - 1, r1 = a[low, n) + b1
+    std::fill(qt.begin(), qt.begin() + static_cast<ptrdiff_t>(t), decimal_limb_base - 1);
+    std::fill(a + n, a + n + t, 0);
+    a[n] = limbs_add(a + low, t, b1, t, a + low, decimal_radix);
+  }
+  limbs_multiply(qt.data(), t, b, low, d.data(), decimal_radix);
+  limb borrow = limbs_sub(a, n + 1, d.data(), n, a, decimal_radix);
+  while (borrow) {
+    const limb one = 1;
+    limbs_sub(qt.data(), t, &one, 1, qt.data(), decimal_radix);
+    if (limbs_add(a, n + 1, b, n, a, decimal_radix)) borrow = 0;
+  }
+  std::copy(qt.begin(), qt.begin() + static_cast<ptrdiff_t>(t), q);
+}
+
+// The same for the quotient alone (a is left undefined): the high half as
+// there, the low half from the divisor's top limbs, without the product of
+// that half by the divisor's low half.
+void divide_2n_1n_quotient(limb *a, const limb *b, size_t n, limb *q, limb *scratch) {
+  size_t m = n / 2;
+  if (n % 2 == 1 || n < std::max<size_t>(thresholds.divide_recursive, 4) || m < cut_guard + 2) {
+    divide_2n_1n(a, b, n, q, scratch);
+    return;
+  }
+  divide_3n_2n(a + m, b, m, q + m, scratch);
+  limb *qt = scratch;  // m + 1 limbs, the top one zero
+  divide_quotient_by_cut(a, 3 * m, b, 2 * m, qt, true);
+  std::copy(qt, qt + m, q);
 }
 
 }  // namespace
@@ -335,6 +407,14 @@ void limbs_divide_newton(const limb *u, size_t m, const limb *v, size_t n, limb 
 }
 
 void limbs_divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+  divide_recursive(u, m, v, n, q, rem, true);
+}
+
+namespace {
+
+// partial_blocks: whether a short top block may go by the divisor's top
+// part (whose own division, padded, would find a short top block again).
+void divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem, bool partial_blocks) {
   if (n == 1 || m == n) {
     limbs_divide_long(u, m, v, n, q, rem);
     return;
@@ -366,15 +446,23 @@ void limbs_divide_recursive(const limb *u, size_t m, const limb *v, size_t n, li
     limbs_divide_long(a, top, vn.data(), nn, qw.data() + i * nn, scratch.data());
     std::copy(scratch.begin(), scratch.begin() + nn, a);
     std::fill(a + nn, a + 2 * nn, 0);
+  } else if (partial_blocks && 4 * (top - nn + 1) <= 3 * nn) {  // a short block, by the divisor's top part
+    divide_partial_block(w.data() + i * nn, vn.data(), nn, top - nn + 1, qw.data() + i * nn);
   } else {
     ++i;
   }
-  while (i-- > 0) divide_2n_1n(w.data() + i * nn, vn.data(), nn, qw.data() + i * nn, scratch.data());
+  while (i-- > 1) divide_2n_1n(w.data() + i * nn, vn.data(), nn, qw.data() + i * nn, scratch.data());
+  if (i == 0) {  // the last block: its remainder is wanted only for rem
+    if (rem) divide_2n_1n(w.data(), vn.data(), nn, qw.data(), scratch.data());
+    else divide_2n_1n_quotient(w.data(), vn.data(), nn, qw.data(), scratch.data());
+  }
   size_t k = m - n + 1;
   std::copy(qw.begin(), qw.begin() + std::min(k, qw.size()), q);
   if (qw.size() < k) std::fill(q + qw.size(), q + k, 0);
   if (rem) limbs_div_small(w.data() + shift, n, d, rem, decimal_radix);
 }
+
+}  // namespace
 
 namespace {
 
@@ -393,29 +481,6 @@ void divide_by_cut(const limb *u, size_t m, const limb *v, size_t n, limb *q, li
   if (rem) std::copy(r.begin(), r.begin() + static_cast<ptrdiff_t>(n), rem);
 }
 
-// The quotient alone, for a divisor longer than the quotient by more than
-// the guard: with c limbs cut off both, q' = floor(u_h / v_h) is q - 1, q
-// or q + 1, and it is q whenever the cut division's remainder r_h is at
-// least q' (then u - q' v = r_h B^c + u_l - q' v_l lies in [0, v)). r_h
-// has two limbs more than q', so that fails about once in B^2 divisions;
-// only then does a product with the whole divisor settle it.
-constexpr size_t cut_guard = 2;
-
-void divide_quotient_by_cut(const limb *u, size_t m, const limb *v, size_t n, limb *q) {
-  kernel_reached(KERNEL_DIVIDE_CUT_QUOTIENT);
-  const size_t k = m - n + 1, cut = n - (k + cut_guard);
-  limb small[64];  // short quotients, the common case, need no allocation
-  limb_vector big(k + cut_guard > 64 ? k + cut_guard : 0);
-  limb *r = big.empty() ? small : big.data();
-  limbs_divide(u + cut, m - cut, v + cut, n - cut, q, r);
-  if (limbs_compare(r, k + cut_guard, q, k) >= 0) return;
-  limb_vector qv(q, q + k), exact;
-  limbs_trim(&qv);
-  correct_quotient(u, m, v, n, &qv, &exact);
-  std::fill(q, q + k, 0);
-  std::copy(qv.begin(), qv.begin() + static_cast<ptrdiff_t>(std::min(qv.size(), k)), q);
-}
-
 }  // namespace
 
 // Long division while the quotient or the divisor is short (its cost is
@@ -424,7 +489,7 @@ void divide_quotient_by_cut(const limb *u, size_t m, const limb *v, size_t n, li
 void limbs_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
   size_t k = m - n + 1;
   if (!rem && n >= k + cut_guard + std::max<size_t>(thresholds.divide_cut, 1)) {
-    divide_quotient_by_cut(u, m, v, n, q);
+    divide_quotient_by_cut(u, m, v, n, q, false);
   } else if (std::min(k, n) < std::max<size_t>(thresholds.divide_recursive, 4)) {
     limbs_divide_long(u, m, v, n, q, rem);
   } else if (n > 2 * k) {
