@@ -345,30 +345,38 @@ void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q
 
 namespace {
 
-// Newton division of a quotient longer than the divisor: one reciprocal of
-// the divisor serves every block of n quotient limbs from the top, each a
-// division of at most 2n limbs by n.
-void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
-  kernel_reached(KERNEL_DIVIDE_NEWTON_BLOCKS);
-  const size_t k = m - n + 1;
+// Newton division by blocks of b quotient limbs from the top: one
+// reciprocal of the divisor's top c = b + 2 limbs (a shorter divisor is
+// padded with zero limbs below, which leaves every quotient as it is)
+// serves every block, whose estimate from the remainder's top limbs is a
+// few units off at most (a cut divisor adds one) and is made exact against
+// the whole divisor.
+void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, size_t b, limb *q, limb *rem) {
+  const size_t k = m - n + 1, c = b + 2, pad = c > n ? c - n : 0, cut = n + pad - c;
+  kernel_reached(b >= k ? KERNEL_DIVIDE_NEWTON : KERNEL_DIVIDE_NEWTON_BLOCKS);
   limb d = normalizer(v, n);
   limb_vector vn(n), un(m + 1);
   limbs_mul_small(v, n, d, 0, vn.data(), decimal_radix);
   un[m] = limbs_mul_small(u, m, d, 0, un.data(), decimal_radix);
   if (un[m] == 0) un.pop_back();
-  limb_vector x = reciprocal(vn.data(), n);
-  // r: the remainder so far, below vn; the top n - 1 limbs to start.
-  size_t pos = un.size() - (n - 1);
-  limb_vector r(un.begin() + static_cast<ptrdiff_t>(pos), un.end()), part, qc, next;
+  limb_vector vc(pad, 0);
+  vc.insert(vc.end(), vn.begin() + static_cast<ptrdiff_t>(cut), vn.end());
+  limb_vector x = reciprocal(vc.data(), c);
+  // r: the remainder so far, below vn; un's limbs above the quotient's k to
+  // start (so that a carry of the normalization makes no block of its own).
+  size_t pos = k;
+  limb_vector r(un.begin() + static_cast<ptrdiff_t>(pos), un.end()), part, top, qc, next;
   std::fill(q, q + k, 0);
-  for (size_t c = pos % n == 0 ? n : pos % n; pos > 0; pos -= c, c = n) {
-    part.assign(un.begin() + static_cast<ptrdiff_t>(pos - c), un.begin() + static_cast<ptrdiff_t>(pos));
+  for (size_t w = pos % b == 0 ? b : pos % b; pos > 0; pos -= w, w = b) {
+    part.assign(un.begin() + static_cast<ptrdiff_t>(pos - w), un.begin() + static_cast<ptrdiff_t>(pos));
     part.insert(part.end(), r.begin(), r.end());
     limbs_trim(&part);
-    qc = estimate_quotient(part, vn, x);
+    top.assign(pad, 0);
+    top.insert(top.end(), part.begin() + static_cast<ptrdiff_t>(std::min(part.size(), cut)), part.end());
+    qc = estimate_quotient(top, vc, x);
     limbs_trim(&qc);
     correct_quotient(part.data(), part.size(), vn.data(), n, &qc, &next);
-    for (size_t i = 0; i < qc.size() && pos - c + i < k; ++i) q[pos - c + i] = qc[i];
+    for (size_t i = 0; i < qc.size() && pos - w + i < k; ++i) q[pos - w + i] = qc[i];
     r = next;
     limbs_trim(&r);
   }
@@ -378,32 +386,40 @@ void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, limb
   }
 }
 
+// The cost of a transform product of len limbs, in a unit of its own: the
+// transform's length (a power of two) times its logarithm.
+double transform_cost(size_t len) {
+  size_t L = 8;
+  while (L < len) L <<= 1;
+  return double(L) * std::log2(double(L));
+}
+
+// The block size for a Newton quotient of k limbs by n: the fewest
+// transform costs, the transforms' lengths being powers of two (fewer
+// blocks take longer products, and a product just above a power of two
+// costs nearly twice one just below it).
+size_t newton_block(size_t k, size_t n) {
+  const size_t longest = n + n / 2;  // blocks of up to 1.5 n, by a padded divisor
+  const size_t fewest = (k + longest - 1) / longest;
+  if (n < std::max<size_t>(thresholds.ntt, 8)) return (k + fewest - 1) / fewest;
+  size_t best = 0;
+  double best_cost = 0;
+  for (size_t j = fewest; j <= fewest + 4; ++j) {
+    size_t b = (k + j - 1) / j, c = b + 2;
+    double cost = double(j) * (transform_cost(b + c + 3) + transform_cost(n + 2));
+    for (size_t r = c; r >= std::max<size_t>(thresholds.reciprocal, 3); r -= (r - 1) / 2) {
+      cost += transform_cost(r + 2) + transform_cost(2 * (r - (r - 1) / 2) + 2);
+    }
+    if (best == 0 || cost < best_cost) best = b, best_cost = cost;
+  }
+  return best;
+}
+
 }  // namespace
 
 void limbs_divide_newton(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
   size_t k = m - n + 1;  // quotient limbs
-  if (k > n + n / 2) return divide_newton_blocks(u, m, v, n, q, rem);
-  kernel_reached(KERNEL_DIVIDE_NEWTON);
-  // Work on operands whose divisor has about as many limbs as the quotient:
-  // a longer divisor is cut (the estimate is corrected anyway), a shorter
-  // one is padded with zero limbs below, which leaves the quotient as it is.
-  size_t pad = k > n ? k - n : 0;
-  size_t cut = n > k + 2 ? n - (k + 2) : 0;
-  limb_vector vw(pad, 0), uw(pad, 0);
-  vw.insert(vw.end(), v + cut, v + n);
-  uw.insert(uw.end(), u + cut, u + m);
-  limb d = normalizer(vw.data(), vw.size());
-  limbs_mul_small(vw.data(), vw.size(), d, 0, vw.data(), decimal_radix);
-  uw.push_back(limbs_mul_small(uw.data(), uw.size(), d, 0, uw.data(), decimal_radix));
-  limbs_trim(&uw);
-  limb_vector x = reciprocal(vw.data(), vw.size());
-  limb_vector qv = estimate_quotient(uw, vw, x);
-  limbs_trim(&qv);
-  limb_vector r;
-  correct_quotient(u, m, v, n, &qv, &r);
-  std::fill(q, q + k, 0);
-  std::copy(qv.begin(), qv.begin() + std::min(qv.size(), k), q);
-  if (rem) std::copy(r.begin(), r.begin() + n, rem);
+  divide_newton_blocks(u, m, v, n, newton_block(k, n), q, rem);
 }
 
 void limbs_divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
@@ -484,8 +500,9 @@ void divide_by_cut(const limb *u, size_t m, const limb *v, size_t n, limb *q, li
 }  // namespace
 
 // Long division while the quotient or the divisor is short (its cost is
-// their product), Newton's reciprocal for the largest, recursive division
-// between; a divisor much longer than the quotient is cut first.
+// their product), Newton's reciprocal for the largest (and for long
+// quotients, whose blocks share it), recursive division between; a divisor
+// much longer than the quotient is cut first.
 void limbs_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
   size_t k = m - n + 1;
   if (!rem && n >= k + cut_guard + std::max<size_t>(thresholds.divide_cut, 1)) {
@@ -494,7 +511,8 @@ void limbs_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, lim
     limbs_divide_long(u, m, v, n, q, rem);
   } else if (n > 2 * k) {
     divide_by_cut(u, m, v, n, q, rem);
-  } else if (std::min(k, n) >= std::max<size_t>(thresholds.newton, 3)) {
+  } else if (std::min(k, n) >= std::max<size_t>(thresholds.newton, 3) ||
+             (k >= 2 * n && n >= std::max<size_t>(thresholds.newton / 2, 3))) {  // one reciprocal, many blocks
     limbs_divide_newton(u, m, v, n, q, rem);
   } else {
     limbs_divide_recursive(u, m, v, n, q, rem);

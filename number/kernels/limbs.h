@@ -73,7 +73,7 @@ struct kernel_thresholds {
   size_t square_schoolbook = 24; // below: squares by the product kernel
   size_t karatsuba_square = 100; // the same for squares
   size_t ntt_square = 1700;
-  size_t newton = 4000;          // from here on: division by a Newton reciprocal
+  size_t newton = 4000;          // from here on: division by a Newton reciprocal (from half of it, quotients of twice the divisor)
   size_t reciprocal = 1500;      // below: the reciprocal's Newton iteration starts by a division
   size_t divide_recursive = 150; // from here on (quotient and divisor): recursive division
   size_t divide_cut = 16;        // from here on (divisor limbs beyond the quotient's and two): a quotient alone from the divisor's top
@@ -119,15 +119,16 @@ constexpr kernel_thresholds minimum_thresholds{
 // schoolbook at 2; on words, schoolbook at 1 word, Karatsuba from 2;
 // truncated products from 4 limbs, by the short product below the
 // transform; long division below 4 quotient or divisor limbs (on words
-// from 9 divisor limbs), recursive division at 4 to 7, Newton from 8 (its
+// from 9 divisor limbs), recursive division at 4 to 7, Newton from 8 or
+// from 4 for a quotient twice the divisor (its
 // reciprocal from 5, by cyclic products from 12), a quotient alone from
-// the top limbs of a divisor 4 limbs longer; conversion split above 4
+// the top limbs of a divisor 10 limbs longer; conversion split above 4
 // limbs; square roots' steps on the integer form from 20 digits. The build
 // with NUMBER_MIN_THRESHOLDS starts with them, so that the whole test suite
 // goes through every kernel.
 constexpr kernel_thresholds window_thresholds{
     .karatsuba = 3, .ntt = 12, .square_schoolbook = 2, .karatsuba_square = 3, .ntt_square = 12, .newton = 8,
-    .reciprocal = 5, .divide_recursive = 4, .divide_cut = 2, .divide_words = 9, .divide_words_vector = 9, .radix_split = 4,
+    .reciprocal = 5, .divide_recursive = 4, .divide_cut = 8, .divide_words = 9, .divide_words_vector = 9, .radix_split = 4,
     .kept_twiddles = 64, .high_product = 4, .short_product = 4, .toom3 = 5, .toom3_square = 5,
     .columns = 3, .word_karatsuba = 2, .word_karatsuba_square = 2, .root_residual = 20};
 
