@@ -367,14 +367,29 @@ void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, size
   size_t pos = k;
   limb_vector r(un.begin() + static_cast<ptrdiff_t>(pos), un.end()), part, top, qc, next;
   std::fill(q, q + k, 0);
+  // The estimate of floor(part B^guard / vn) from the reciprocal of vc.
+  auto estimate = [&](size_t guard) {
+    top.assign(pad + guard, 0);
+    top.insert(top.end(), part.begin(), part.end());
+    top.erase(top.begin(), top.begin() + static_cast<ptrdiff_t>(std::min(top.size(), cut)));
+    qc = estimate_quotient(top, vc, x);
+    limbs_trim(&qc);
+  };
   for (size_t w = pos % b == 0 ? b : pos % b; pos > 0; pos -= w, w = b) {
     part.assign(un.begin() + static_cast<ptrdiff_t>(pos - w), un.begin() + static_cast<ptrdiff_t>(pos));
     part.insert(part.end(), r.begin(), r.end());
     limbs_trim(&part);
-    top.assign(pad, 0);
-    top.insert(top.end(), part.begin() + static_cast<ptrdiff_t>(std::min(part.size(), cut)), part.end());
-    qc = estimate_quotient(top, vc, x);
-    limbs_trim(&qc);
+    if (pos == w && !rem) {
+      // The last block, its remainder unwanted: with one more quotient limb,
+      // the estimate (within 3 below and 2 above the true one) gives the
+      // block exactly unless that limb is near a multiple of the base.
+      estimate(1);
+      if (!qc.empty() && qc[0] >= 4 && qc[0] < decimal_limb_base - 8) {
+        for (size_t i = 1; i < qc.size() && i - 1 < k; ++i) q[i - 1] = qc[i];
+        return;
+      }
+    }
+    estimate(0);
     correct_quotient(part.data(), part.size(), vn.data(), n, &qc, &next);
     for (size_t i = 0; i < qc.size() && pos - w + i < k; ++i) q[pos - w + i] = qc[i];
     r = next;

@@ -246,6 +246,7 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
       r = rr;
       r[0] /= 2;  // still below v
     }
+    if (iter % 7 == 3) r.assign(n, 0);  // exact: the quotient's next limb would be zero
     limb_vector u = dividend(q, v, r);
     size_t m = u.size();
     if (m < n) continue;
@@ -274,6 +275,8 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
       limbs_divide_newton(u.data(), m, v.data(), n, q2.data(), r2.data());
       EXPECT_EQ(q2, q_want) << "newton";
       EXPECT_EQ(r2, r_want) << "newton remainder";
+      limbs_divide_newton(u.data(), m, v.data(), n, q2.data(), nullptr);
+      EXPECT_EQ(q2, q_want) << "newton, the quotient alone";
       thresholds.divide_recursive = 4 + rng() % 8;
       limbs_divide_recursive(u.data(), m, v.data(), n, q2.data(), r2.data());
       EXPECT_EQ(q2, q_want) << "recursive " << thresholds.divide_recursive;
