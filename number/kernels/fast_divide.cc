@@ -412,8 +412,9 @@ double transform_cost(size_t len) {
 // The block size for a Newton quotient of k limbs by n: the fewest
 // transform costs, the transforms' lengths being powers of two (fewer
 // blocks take longer products, and a product just above a power of two
-// costs nearly twice one just below it).
-size_t newton_block(size_t k, size_t n) {
+// costs nearly twice one just below it). Without the remainder the last
+// block needs no correcting product.
+size_t newton_block(size_t k, size_t n, bool remainder) {
   const size_t longest = n + n / 2;  // blocks of up to 1.5 n, by a padded divisor
   const size_t fewest = (k + longest - 1) / longest;
   if (n < std::max<size_t>(thresholds.ntt, 8)) return (k + fewest - 1) / fewest;
@@ -421,7 +422,7 @@ size_t newton_block(size_t k, size_t n) {
   double best_cost = 0;
   for (size_t j = fewest; j <= fewest + 4; ++j) {
     size_t b = (k + j - 1) / j, c = b + 2;
-    double cost = double(j) * (transform_cost(b + c + 3) + transform_cost(n + 2));
+    double cost = double(j) * transform_cost(b + c + 3) + double(remainder ? j : j - 1) * transform_cost(n + 2);
     for (size_t r = c; r >= std::max<size_t>(thresholds.reciprocal, 3); r -= (r - 1) / 2) {
       cost += transform_cost(r + 2) + transform_cost(2 * (r - (r - 1) / 2) + 2);
     }
@@ -434,7 +435,7 @@ size_t newton_block(size_t k, size_t n) {
 
 void limbs_divide_newton(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
   size_t k = m - n + 1;  // quotient limbs
-  divide_newton_blocks(u, m, v, n, newton_block(k, n), q, rem);
+  divide_newton_blocks(u, m, v, n, newton_block(k, n, rem != nullptr), q, rem);
 }
 
 void limbs_divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
