@@ -212,22 +212,27 @@ void divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q,
 // The quotient alone, for a divisor longer than the quotient by more than
 // the guard: with c limbs cut off both, q' = floor(u_h / v_h) is q - 1, q
 // or q + 1, and it is q whenever the cut division's remainder r_h is at
-// least q' (then u - q' v = r_h B^c + u_l - q' v_l lies in [0, v)). r_h
-// has two limbs more than q', so that fails about once in B^2 divisions;
-// only then does a product with the whole divisor settle it.
+// least q' (then u - q' v = r_h B^c + u_l - q' v_l lies in [0, v)). That
+// holds when floor(u_h B / v_h), itself a quotient alone (so the saving
+// recurs), has a low limb above zero: r_h >= v_h / B, two limbs above q'.
+// It fails about once in B divisions; only then does a product with the
+// whole divisor settle it.
 constexpr size_t cut_guard = 2;
 
 // recursive: the cut division by the recursive one (inside the recursive
 // division, which must not come back to Newton's through the reciprocal).
 void divide_quotient_by_cut(const limb *u, size_t m, const limb *v, size_t n, limb *q, bool recursive) {
   kernel_reached(KERNEL_DIVIDE_CUT_QUOTIENT);
-  const size_t k = m - n + 1, cut = n - (k + cut_guard);
-  limb small[64];  // short quotients, the common case, need no allocation
-  limb_vector big(k + cut_guard > 64 ? k + cut_guard : 0);
-  limb *r = big.empty() ? small : big.data();
-  if (recursive) divide_recursive(u + cut, m - cut, v + cut, n - cut, q, r, true);
-  else limbs_divide(u + cut, m - cut, v + cut, n - cut, q, r);
-  if (limbs_compare(r, k + cut_guard, q, k) >= 0) return;
+  const size_t k = m - n + 1, cut = n - (k + cut_guard), mh = m - cut + 1;
+  limb small[3 * 64];  // short quotients, the common case, need no allocation
+  limb_vector big(mh + k + 1 > 3 * 64 ? mh + k + 1 : 0);
+  limb *uh = big.empty() ? small : big.data(), *qe = uh + mh;  // u_h B, and k + 1 quotient limbs
+  uh[0] = 0;
+  std::copy(u + cut, u + m, uh + 1);
+  if (recursive) divide_recursive(uh, mh, v + cut, n - cut, qe, nullptr, true);
+  else limbs_divide(uh, mh, v + cut, n - cut, qe, nullptr);
+  std::copy(qe + 1, qe + k + 1, q);
+  if (qe[0] != 0) return;
   limb_vector qv(q, q + k), exact;
   limbs_trim(&qv);
   correct_quotient(u, m, v, n, &qv, &exact);
