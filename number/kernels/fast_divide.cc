@@ -386,7 +386,7 @@ void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, size
     limbs_trim(&part);
     if (pos == w && !rem) {
       // The last block, its remainder unwanted: with one more quotient limb,
-      // the estimate (within 3 below and 2 above the true one) gives the
+      // the estimate (at most 4 below the true one and 2 above) gives the
       // block exactly unless that limb is near a multiple of the base.
       estimate(1);
       if (!qc.empty() && qc[0] >= 4 && qc[0] < decimal_limb_base - 8) {
