@@ -32,6 +32,19 @@ void decrement(limb_vector *v) {
 // Knuth's factor that brings the top limb of v to at least base / 2.
 limb normalizer(const limb *v, size_t n) { return static_cast<limb>(base / (v[n - 1] + uint64_t{1})); }
 
+// r[0, n) := a * d, returning the carry limb; a copy for d = 1, the factor
+// of every operand already normalized (the recursive steps' own divisions).
+limb scale(const limb *a, size_t n, limb d, limb *r) {
+  if (d != 1) return limbs_mul_small(a, n, d, 0, r, decimal_radix);
+  std::copy(a, a + n, r);
+  return 0;
+}
+// r[0, n) := a / d for a remainder scaled by d.
+void unscale(const limb *a, size_t n, limb d, limb *r) {
+  if (d != 1) limbs_div_small(a, n, d, r, decimal_radix);
+  else std::copy(a, a + n, r);
+}
+
 // The long division with deferred carries is in lazy_divide.h, shared with
 // its vector build.
 void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
@@ -361,8 +374,8 @@ void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, size
   kernel_reached(b >= k ? KERNEL_DIVIDE_NEWTON : KERNEL_DIVIDE_NEWTON_BLOCKS);
   limb d = normalizer(v, n);
   limb_vector vn(n), un(m + 1);
-  limbs_mul_small(v, n, d, 0, vn.data(), decimal_radix);
-  un[m] = limbs_mul_small(u, m, d, 0, un.data(), decimal_radix);
+  scale(v, n, d, vn.data());
+  un[m] = scale(u, m, d, un.data());
   if (un[m] == 0) un.pop_back();
   limb_vector vc(pad, 0);
   vc.insert(vc.end(), vn.begin() + static_cast<ptrdiff_t>(cut), vn.end());
@@ -402,7 +415,7 @@ void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, size
   }
   if (rem) {
     r.resize(n, 0);
-    limbs_div_small(r.data(), n, d, rem, decimal_radix);
+    unscale(r.data(), n, d, rem);
   }
 }
 
@@ -464,12 +477,12 @@ void divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q,
   size_t nn = j << e, shift = nn - n;
   limb d = normalizer(v, n);
   limb_vector vn(nn, 0), w;
-  limbs_mul_small(v, n, d, 0, vn.data() + shift, decimal_radix);
+  scale(v, n, d, vn.data() + shift);
   // The dividend in blocks of nn limbs, with room for a top block below v.
   size_t len = m + 1 + shift, blocks = (len + nn - 1) / nn;
   if (blocks < 2) blocks = 2;
   w.assign((blocks + 1) * nn, 0);
-  w[shift + m] = limbs_mul_small(u, m, d, 0, w.data() + shift, decimal_radix);
+  w[shift + m] = scale(u, m, d, w.data() + shift);
   if (limbs_compare(w.data() + (blocks - 1) * nn, nn, vn.data(), nn) >= 0) ++blocks;
   limb_vector qw((blocks - 1) * nn, 0), scratch(2 * nn + 2);
   size_t i = blocks - 2;
@@ -496,7 +509,7 @@ void divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q,
   size_t k = m - n + 1;
   std::copy(qw.begin(), qw.begin() + std::min(k, qw.size()), q);
   if (qw.size() < k) std::fill(q + qw.size(), q + k, 0);
-  if (rem) limbs_div_small(w.data() + shift, n, d, rem, decimal_radix);
+  if (rem) unscale(w.data() + shift, n, d, rem);
 }
 
 }  // namespace
