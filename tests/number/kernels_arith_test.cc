@@ -80,8 +80,8 @@ TEST(kernels, products_and_squares_match_the_reference_on_both_paths) {
     EXPECT_EQ(got, want) << "schoolbook";
     limbs_square_schoolbook(a.data(), na, sq.data(), radix);
     EXPECT_EQ(sq, sq_want) << "schoolbook square";
-    thresholds.karatsuba = 2 + rng() % 12;
-    thresholds.karatsuba_square = 2 + rng() % 12;
+    thresholds.karatsuba = thresholds.karatsuba_wide = 2 + rng() % 12;
+    thresholds.karatsuba_square = thresholds.karatsuba_square_wide = 2 + rng() % 12;
     thresholds.ntt = rng() % 3 == 0 ? 3 + rng() % 60 : 1u << 30;
     thresholds.ntt_square = rng() % 3 == 0 ? 3 + rng() % 60 : 1u << 30;
     if (na == nb) {
@@ -266,7 +266,7 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
       EXPECT_EQ(q0, q_want) << "long without remainder, path " << path;
       thresholds.newton = 3 + rng() % 6;
       thresholds.reciprocal = 3 + rng() % 6;
-      thresholds.karatsuba = 2 + rng() % 4;
+      thresholds.karatsuba = thresholds.karatsuba_wide = 2 + rng() % 4;
       thresholds.ntt = rng() % 2 ? 4 : 1u << 30;
       limb_vector q2(m - n + 1), r2(n);
       limbs_divide(u.data(), m, v.data(), n, q2.data(), r2.data());
