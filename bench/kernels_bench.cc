@@ -52,7 +52,7 @@ void bm_schoolbook(benchmark::State &state) {
 // The Karatsuba product with its schoolbook threshold at range(1) limbs.
 void bm_karatsuba_threshold(benchmark::State &state) {
   kernel_thresholds saved = thresholds;
-  thresholds.karatsuba = state.range(1);
+  thresholds.karatsuba = thresholds.karatsuba_wide = state.range(1);
   product(state, [](const limb_vector &a, const limb_vector &b, limb *r) {
     limbs_multiply_karatsuba(a.data(), b.data(), a.size(), r, decimal_radix);
   });
@@ -136,7 +136,7 @@ void bm_toom3_threshold(benchmark::State &state) {
 // range(2) on, to place the leaves of the recursive products together.
 void bm_leaf_thresholds(benchmark::State &state) {
   kernel_thresholds saved = thresholds;
-  thresholds.karatsuba = state.range(1);
+  thresholds.karatsuba = thresholds.karatsuba_wide = state.range(1);
   thresholds.toom3 = state.range(2);
   thresholds.ntt = size_t{1} << 30;
   product(state, [](const limb_vector &a, const limb_vector &b, limb *r) {
@@ -148,6 +148,17 @@ void bm_leaf_thresholds_256(benchmark::State &state) {  // without the 512-bit r
   wide_vector_kernels = false;
   bm_leaf_thresholds(state);
   wide_vector_kernels = true;
+}
+// The dispatched square with the Karatsuba square from range(1) limbs.
+void bm_karatsuba_square_threshold(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.karatsuba_square = thresholds.karatsuba_square_wide = state.range(1);
+  limb_vector a = random_limbs(state.range(0), 1), r(2 * a.size());
+  for (auto _ : state) {
+    limbs_square(a.data(), a.size(), r.data(), decimal_radix);
+    benchmark::DoNotOptimize(r.data());
+  }
+  thresholds = saved;
 }
 void bm_toom3_square_threshold(benchmark::State &state) {
   kernel_thresholds saved = thresholds;
@@ -202,6 +213,34 @@ void bm_divide_newton_threshold(benchmark::State &state) {
   kernel_thresholds saved = thresholds;
   thresholds.reciprocal = state.range(1);
   quotient(state, limbs_divide_newton);
+  thresholds = saved;
+}
+// A dividend of range(0) digits by one of range(1) digits, the quotient
+// only, by the dispatcher with Newton's division from range(2) limbs:
+// long quotients (from half of it) and divisors longer than the quotient.
+void bm_divide_shape(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.newton = state.range(2);
+  limb_vector u = random_limbs(state.range(0), 3), v = random_limbs(state.range(1), 4);
+  limb_vector q(u.size() - v.size() + 1);
+  for (auto _ : state) {
+    limbs_divide(u.data(), u.size(), v.data(), v.size(), q.data(), nullptr);
+    benchmark::DoNotOptimize(q.data());
+  }
+  thresholds = saved;
+}
+// Quotients of range(1) limbs alone by range(0)-digit divisors, cut to the
+// quotient's length from range(2) limbs beyond it and two.
+void bm_divide_cut_threshold(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.divide_cut = state.range(2);
+  limb_vector v = random_limbs(state.range(0), 4);
+  limb_vector u = random_limbs(state.range(0) + decimal_limb_digits * (state.range(1) - 1), 3);
+  limb_vector q(u.size() - v.size() + 1);
+  for (auto _ : state) {
+    limbs_divide(u.data(), u.size(), v.data(), v.size(), q.data(), nullptr);
+    benchmark::DoNotOptimize(q.data());
+  }
   thresholds = saved;
 }
 void bm_divide_recursive(benchmark::State &state) { quotient(state, limbs_divide_recursive); }
@@ -317,28 +356,39 @@ BENCHMARK(bm_karatsuba)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::k
 BENCHMARK(bm_karatsuba_threshold)->ArgsProduct({{2000, 5000, 10000, 30000}, {24, 32, 48, 64, 96, 128}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_multiply_high)->ArgsProduct({{1000, 3000, 10000, 30000, 100000}, {0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_multiply_high)->ArgsProduct({{3000, 10000, 30000}, {20, 40, 60, 100, 150, 250}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_toom3_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 20000}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_leaf_thresholds)->ArgsProduct({{1000, 3000, 10000, 20000}, {64, 80, 100, 128, 160, 200}, {200, 300, 400, 600}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_leaf_thresholds_256)->ArgsProduct({{1000, 3000, 10000}, {100, 128}, {400}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_toom3_square_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 20000}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_toom3_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 16384, 20000, 32768, 36000, 45000, 54000, 65536}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_leaf_thresholds)->ArgsProduct({{1000, 3000, 10000, 20000}, {64, 100, 128, 160, 200, 256, 320}, {200, 300, 400, 600, 800}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_leaf_thresholds_256)->ArgsProduct({{1000, 3000, 10000}, {100, 128, 256}, {400}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_karatsuba_square_threshold)->ArgsProduct({{1000, 2000, 3000, 10000, 20000}, {100, 128, 200, 256, 320}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_toom3_square_threshold)->ArgsProduct({{3000, 4000, 5000, 10000, 16384, 20000, 32768, 36000, 45000}, {0, 300, 400, 500}})->Unit(benchmark::kMicrosecond);
 #ifdef NUMBER_WIDE_WORDS
 BENCHMARK(bm_multiply_scalar)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_columns)->DenseRange(9, 36, 9)->Arg(54)->Arg(72)->Arg(90)->Arg(108)->Arg(144)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_columns_256)->DenseRange(9, 36, 9)->Arg(54)->Arg(72)->Arg(90)->Arg(108)->Arg(144)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_words_karatsuba_threshold)->ArgsProduct({{9, 18, 27, 36, 54, 72, 90, 108, 144, 216, 288}, {0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_schoolbook)->DenseRange(9, 36, 9)->Arg(54)->Arg(72)->Arg(90)->Arg(108)->Arg(144)->Arg(216)->Arg(288)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_schoolbook)->Arg(297)->Arg(378)->Arg(576)->Arg(756)->Arg(1134)->Unit(benchmark::kMicrosecond);  // 33 to 126 limbs, the leaves
 BENCHMARK(bm_words_karatsuba_threshold)->ArgsProduct({{20, 40, 100, 200, 400, 1000, 2000, 5000, 10000}, {0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_words_karatsuba_threshold)->ArgsProduct({{2000, 5000, 10000, 30000}, {8, 12, 16, 24, 32, 48}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_words_karatsuba_square_threshold)->ArgsProduct({{20, 40, 100, 200, 400, 1000, 2000, 5000}, {0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_words_karatsuba_square_threshold)->ArgsProduct({{2000, 5000, 10000}, {8, 12, 16, 24, 32, 48}})->Unit(benchmark::kMicrosecond);
 #endif
 BENCHMARK(bm_square)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_square)->Arg(297)->Arg(378)->Arg(576)->Arg(756)->Arg(1134)->Unit(benchmark::kMicrosecond);  // the leaves, as bm_schoolbook
+BENCHMARK(bm_square)->Arg(16384)->Arg(20000)->Arg(27000)->Arg(32768)->Arg(36000)->Arg(45000)->Arg(54000)->Unit(benchmark::kMicrosecond);  // against bm_toom3_square_threshold
 BENCHMARK(bm_ntt)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_ntt)->Arg(20000)->Arg(36000)->Arg(45000)->Arg(54000)->Unit(benchmark::kMicrosecond);  // against Toom-3 (bm_toom3_threshold)
 BENCHMARK(bm_divide)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_long)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_long_words)->ArgsProduct({{50, 100, 200, 400, 1000, 2000, 8000, 16000, 32000}, {9, 1u << 30}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_newton)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_newton_threshold)->ArgsProduct({{30000, 100000, 1000000}, {1000, 2000, 4000, 8000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_shape)
+    ->ArgsProduct({{40000}, {10000}, {4000, 1u << 30}})
+    ->ArgsProduct({{100000}, {25000}, {4000, 1u << 30}})
+    ->ArgsProduct({{1000000}, {250000}, {4000, 1u << 30}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_cut_threshold)->ArgsProduct({{90, 180, 450, 9000}, {1, 4, 16, 100}, {1, 1u << 30}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_recursive)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_recursive_threshold)->ArgsProduct({{1000, 3000, 10000, 30000, 100000, 1000000}, {60, 150, 250}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_mul_small)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);

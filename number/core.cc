@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "number/internal.h"
 #include "number/number.h"
 
@@ -51,6 +53,10 @@ constexpr int pool_classes = 15;  // blocks of 32, 48, ... 256 bytes: up to 60 l
 #endif
 constexpr size_t pool_class_bytes = 16;
 constexpr size_t slab_bytes = size_t{1} << 16;
+// Past this many slabs a program keeps many small records: its slabs are
+// then large ones from num_alloc_table.
+constexpr int small_slab_count = 4;
+constexpr size_t large_slab_bytes = size_t{1} << 21;
 
 struct free_block {
   free_block *next;
@@ -59,6 +65,7 @@ struct record_pool {
   std::array<free_block *, 15> head{};
   unsigned char *slab = nullptr;  // the unused rest of the newest slab
   size_t slab_left = 0;
+  int slab_count = 0;
 };
 record_pool pool;
 
@@ -72,8 +79,10 @@ int pool_class(size_t limbs) {
 // A block of bytes (a multiple of 16) cut from the newest slab.
 void *cut_from_slab(size_t bytes) {
   if (pool.slab_left < bytes) {
-    pool.slab = num_alloc_bytes(slab_bytes);
-    pool.slab_left = slab_bytes;
+    size_t size = pool.slab_count < small_slab_count ? slab_bytes : large_slab_bytes;
+    pool.slab = static_cast<unsigned char *>(num_alloc_table(size));
+    pool.slab_left = size;
+    ++pool.slab_count;
   }
   void *b = pool.slab;
   pool.slab += bytes;
@@ -153,6 +162,21 @@ unsigned char *num_alloc_bytes(size_t count) {
   void *p = std::malloc(count == 0 ? 1 : count);
   if (p == nullptr) out_of_memory();
   return static_cast<unsigned char *>(p);
+}
+
+void *num_alloc_table(size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr size_t large = size_t{1} << 17;
+  constexpr size_t huge_page = size_t{1} << 21;
+  if (bytes >= large) {
+    size_t whole = (bytes + huge_page - 1) & ~(huge_page - 1);
+    void *p = std::aligned_alloc(huge_page, whole);
+    if (p == nullptr) out_of_memory();
+    static_cast<void>(madvise(p, whole, MADV_HUGEPAGE));  // advice: refused, the pages stay small
+    return p;
+  }
+#endif
+  return num_alloc_bytes(bytes);
 }
 
 arbnum num_new_wide(int64_t length, int64_t scale) {

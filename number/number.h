@@ -2,6 +2,7 @@
 // The arbitrary-precision decimal number library: the number record, its
 // handle, every num_ operation and the three hooks each program supplies.
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -99,6 +100,14 @@ void num_init_constants();
 // limbs zero; the caller fills them. Calls out_of_memory when the allocation
 // fails.
 arbnum num_new(int32_t length, int32_t scale);
+
+// Memory for a large table that grows (the pool's slabs of small records,
+// a program's value stack), released with std::free; calls out_of_memory
+// when the allocation fails. From 128 KiB it is asked for on pages of
+// 2 MiB where the system has them: on a virtual machine a page's first
+// touch costs about as much as a small operation, and a table of many small
+// values touches a new page every hundred values.
+void *num_alloc_table(std::size_t bytes);
 
 // Digit i (0 to 9) of n's length + scale digits, most significant first.
 int num_digit(const arbnum &n, int32_t i);

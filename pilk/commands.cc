@@ -331,7 +331,8 @@ constexpr std::array<command_fn, 256> make_command_table() {
 
 constexpr std::array<command_fn, 256> command_table = make_command_table();
 
-command_result do_command(int ch, int next) {
+// Inline in the command loops, which run it for every command.
+[[gnu::always_inline]] inline command_result do_command(int ch, int next) {
 #ifdef HARNESS_BUILD
   harness_step();
 #endif
@@ -355,7 +356,7 @@ command_result do_command(int ch, int next) {
 // "l r +" and "l r -" (as ls+ in a loop's body): the top, a number, and
 // register r's number, read where it is rather than pushed and popped.
 bool add_register(unsigned char r, bool subtract) {
-  const std::vector<value> &reg = registers[r];
+  const value_stack &reg = registers[r];
   if (reg.empty() || reg.back().kind != KIND_NUMBER || main_stack.empty() ||
       main_stack.back().kind != KIND_NUMBER) {
     return false;
@@ -369,7 +370,7 @@ bool add_register(unsigned char r, bool subtract) {
 // stays, rather than a copy pushed and popped.
 bool store_copy(unsigned char r) {
   if (main_stack.empty()) return false;
-  std::vector<value> &reg = registers[r];
+  value_stack &reg = registers[r];
   value v = copy_value(main_stack.back());
   if (reg.empty()) {
     reg.push_back(std::move(v));
@@ -395,6 +396,78 @@ bool run_pair(int ch, std::string_view t, std::size_t pos) {
   }
 #endif
   return ran;
+}
+
+// Whether a number may begin with c (a digit of any base, the point or the
+// minus sign).
+bool may_begin_number(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || c == '.' || c == '_';
+}
+
+bool is_blank_command(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+
+// The index of the first byte from i on that is not a blank command.
+std::size_t skip_blank_commands(std::string_view t, std::size_t i) {
+  while (i < t.size() && is_blank_command(t[i])) ++i;
+  return i;
+}
+
+// The operation of an arithmetic byte that no operands but a zero divisor
+// can make fail; null for any other byte.
+arithmetic_op operation_of(char ch) {
+  switch (ch) {
+    case '+': return pilk_add;
+    case '-': return pilk_sub;
+    case '*': return pilk_mul;
+    case '/': return pilk_div;
+    case '%': return pilk_rem;
+    default: return nullptr;
+  }
+}
+
+// The top of register r when it is a number; else null.
+const arbnum *register_number(unsigned char r) {
+  const value_stack &reg = registers[r];
+  return reg.empty() || reg.back().kind != KIND_NUMBER ? nullptr : &reg.back().number;
+}
+
+// "l a l b OP s c" (as la lb*sc in a loop's body), with blanks between the
+// commands: register c gets a OP b with nothing pushed or popped, and a
+// record of c's that it alone holds may take the result. Runs only when
+// both registers hold numbers and OP cannot fail, so that nothing else can
+// tell the difference. t[pos - 1] is the first "l"; returns the index after
+// the sequence, or 0, with nothing changed, when its commands run one by one.
+std::size_t operate_on_registers(std::string_view t, std::size_t pos) {
+  if (pos + 1 >= t.size() || (t[pos + 1] != 'l' && !is_blank_command(t[pos + 1]))) return 0;
+  std::size_t load = skip_blank_commands(t, pos + 1);
+  if (load + 1 >= t.size() || t[load] != 'l') return 0;
+  std::size_t op_at = skip_blank_commands(t, load + 2);
+  arithmetic_op op = op_at < t.size() ? operation_of(t[op_at]) : nullptr;
+  std::size_t store = op != nullptr ? skip_blank_commands(t, op_at + 1) : t.size();
+  if (store + 1 >= t.size() || t[store] != 's') return 0;
+  auto a = static_cast<unsigned char>(t[pos]), b = static_cast<unsigned char>(t[load + 1]),
+       c = static_cast<unsigned char>(t[store + 1]);
+  const arbnum *x = register_number(a), *y = register_number(b);
+  if (x == nullptr || y == nullptr || ((op == pilk_div || op == pilk_rem) && num_is_zero(*y))) return 0;
+#ifdef HARNESS_BUILD
+  // A step for each command: the four and the blanks, one byte each.
+  for (std::size_t step = 3; step < store + 2 - (pos - 1); ++step) harness_step();
+#endif
+  value_stack &target = registers[c];
+  if (c != a && c != b && !target.empty() && target.back().kind == KIND_NUMBER) {
+    op(*x, *y, scale, &target.back().number);
+    return store + 2;
+  }
+  arbnum result;
+  op(*x, *y, scale, &result);
+  if (target.empty()) {
+    target.push_back(number_value(std::move(result)));
+  } else {
+    target.back() = number_value(std::move(result));
+  }
+  return store + 2;
 }
 
 // The innermost frame has ended normally: its runner's result takes effect
@@ -492,6 +565,45 @@ std::size_t number_then_command(const arbnum &k, std::string_view t, std::size_t
   return end + 1;
 }
 
+// "l r" and then a kept number k and the command after it (as li1+ and
+// li1000>m in a loop's body): register r's number is read where it is, as
+// number_then_command reads the top, rather than pushed and then used.
+// Runs only when r holds a number, k is kept and the command is "+", "-",
+// "<", "=" or ">" with its name. t[pos - 1] is the "l"; returns the index
+// of the command after them, or 0, with nothing changed.
+std::size_t load_then_number(const string_ref &s, std::string_view t, std::size_t pos) {
+  if (pos + 1 >= t.size() || !may_begin_number(t[pos + 1])) return 0;
+  const arbnum *x = register_number(static_cast<unsigned char>(t[pos]));
+  string_number *kept = x != nullptr ? string_number_slot(s, pos + 1) : nullptr;
+  if (kept == nullptr || kept->start != static_cast<int32_t>(pos + 1) || kept->base != ibase) return 0;
+  auto end = static_cast<std::size_t>(kept->end);
+  if (end >= t.size()) return 0;
+  int ch = static_cast<unsigned char>(t[end]);
+  std::size_t after = 0;
+  switch (ch) {
+    case '+':
+    case '-': {
+      arbnum result;
+      (ch == '-' ? pilk_sub : pilk_add)(*x, kept->value, scale, &result);
+      stack_push(number_value(std::move(result)));
+      after = end + 1;
+      break;
+    }
+    case '<':
+    case '=':
+    case '>':
+      if (end + 1 >= t.size()) return 0;
+      run_if_sign(ch, pilk_compare(kept->value, *x), static_cast<unsigned char>(t[end + 1]));
+      after = end + 2;
+      break;
+    default: return 0;
+  }
+#ifdef HARNESS_BUILD
+  for (int step = 0; step < 3; ++step) harness_step();  // the load's, the number's and the command's
+#endif
+  return after;
+}
+
 // Pushes the number whose first character is the one before pos in s, the
 // one kept from an earlier reading in the same base if there is one;
 // returns the index of the character that ended it, which runs next.
@@ -567,6 +679,15 @@ command_result execute_string(string_ref text) {
     int next = -1;
     while (pos < t.size()) {
       int ch = static_cast<unsigned char>(t[pos++]);
+      if (ch == 'l') {
+        std::size_t after = operate_on_registers(t, pos);
+        if (after == 0) after = load_then_number(f.text, t, pos);
+        if (after != 0) {
+          pos = after;
+          if (started_text) break;  // a comparison ran a string
+          continue;
+        }
+      }
       if ((ch == 'l' || ch == 'd') && run_pair(ch, t, pos)) {
         pos += 2;
         continue;

@@ -117,12 +117,14 @@ string_number *string_number_probe(const string_ref &s, std::size_t start);
 // index start: where it is kept if it is, else where it may be kept (the
 // slot's start tells). The first call on a string makes its slots, which live
 // as long as the string. Inline for the common case, a number kept in its
-// home slot.
+// home slot or the one after it (a loop's two numbers eight bytes apart).
 inline string_number *string_number_slot(const string_ref &s, std::size_t start) {
   string_numbers *kept = s.record->numbers;
   if (kept != nullptr) {
     string_number *home = &kept->slot[start % string_number_slots];
     if (home->start == static_cast<int32_t>(start)) return home;
+    string_number *second = &kept->slot[(start + 1) % string_number_slots];
+    if (second->start == static_cast<int32_t>(start)) return second;
   }
   return string_number_probe(s, start);
 }

@@ -14,8 +14,8 @@ namespace pilk {
 
 const char *program_name = "pilk";
 
-std::vector<value> main_stack;
-std::array<std::vector<value>, 256> registers;
+value_stack main_stack;
+std::array<value_stack, 256> registers;
 
 bool report_top_two_refused() {
   if (main_stack.size() < 2) {
@@ -60,7 +60,7 @@ void stack_print_all(int32_t base) {
 #ifdef HARNESS_BUILD
 void reset_values_for_harness() {
   main_stack.clear();
-  for (std::vector<value> &r : registers) r.clear();
+  for (value_stack &r : registers) r.clear();
 }
 #endif
 
@@ -74,7 +74,7 @@ void register_push_from_stack(unsigned char r) {
 }
 
 void register_pop_to_stack(unsigned char r) {
-  std::vector<value> &reg = registers[r];
+  value_stack &reg = registers[r];
   if (reg.empty()) {
     std::fprintf(stderr, "%s: stack register ", program_name);
     print_register_name(stderr, r, " is empty\n");

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "number/number.h"
@@ -57,14 +58,31 @@ void print_value(const value &v, int32_t base);
 // The count of stored digits of a number, or of bytes of a string.
 int32_t tell_length(const value &v);
 
+// --- Stack memory --------------------------------------------------------------
+
+// The memory of the stacks: a loop that leaves a value on the stack at every
+// turn grows it by doubling, to many thousands of values.
+template <class T>
+struct stack_allocator {
+  using value_type = T;
+  stack_allocator() = default;
+  template <class U>
+  stack_allocator(const stack_allocator<U> &) {}  // implicit, as an allocator's conversion is
+  T *allocate(std::size_t n) { return static_cast<T *>(number::num_alloc_table(n * sizeof(T))); }
+  void deallocate(T *p, std::size_t) { std::free(p); }
+  bool operator==(const stack_allocator &) const = default;
+};
+
+using value_stack = std::vector<value, stack_allocator<value>>;
+
 // --- Main stack ----------------------------------------------------------------
 
 // The main stack (back() is the top) and the register stacks, indexed by the
 // name byte. Written only through the functions below; declared here so that
 // the command loop's pushes, loads and stores compile inline, where a
 // loop's turn spends most of its time.
-extern std::vector<value> main_stack;
-extern std::array<std::vector<value>, 256> registers;
+extern value_stack main_stack;
+extern std::array<value_stack, 256> registers;
 
 // Puts v on top; the stack takes over the reference.
 inline void stack_push(value &&v) { main_stack.push_back(std::move(v)); }
@@ -121,7 +139,7 @@ inline void register_store(unsigned char r) {
     report_stack_empty();
     return;
   }
-  std::vector<value> &reg = registers[r];
+  value_stack &reg = registers[r];
   if (reg.empty()) {
     reg.push_back(std::move(main_stack.back()));
   } else {
@@ -132,7 +150,7 @@ inline void register_store(unsigned char r) {
 
 // "l": pushes a second reference to the top of register r.
 inline void register_load(unsigned char r) {
-  const std::vector<value> &reg = registers[r];
+  const value_stack &reg = registers[r];
   if (reg.empty()) {
     report_register_empty(r);
     return;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace number {
 
@@ -16,16 +16,12 @@ constexpr size_t pad_left = 4, pad_right = 8;  // zero words around a widened op
 // A buffer of 64-bit words on the stack for small sizes, else on the heap.
 struct column_words {
   uint64_t small[320];
-  std::vector<uint64_t> big;
+  std::unique_ptr<uint64_t[]> big;
   uint64_t *p;
   explicit column_words(size_t n, bool zero = true) {
-    if (n <= 320) {
-      p = small;
-      if (zero) std::memset(p, 0, n * sizeof(uint64_t));
-    } else {
-      big.assign(n, 0);
-      p = big.data();
-    }
+    if (n > 320) big.reset(new uint64_t[n]);  // not value-initialised: callers that zero do so below
+    p = n > 320 ? big.get() : small;
+    if (zero) std::memset(p, 0, n * sizeof(uint64_t));
   }
 };
 

@@ -260,8 +260,15 @@ void karatsuba_combine(limb *r, size_t n, size_t h, const limb *m, bool add_m, l
   limbs_add(r + h, 2 * n - h, t, top, r + h, radix);
 }
 
+// The schoolbook's reach: the AVX-512 column products stay faster than
+// Karatsuba to larger sizes than the other kernels.
+size_t karatsuba_from() { return std::max<size_t>(kernels_use_avx512() ? thresholds.karatsuba_wide : thresholds.karatsuba, 2); }
+size_t karatsuba_square_from() {
+  return std::max<size_t>(kernels_use_avx512() ? thresholds.karatsuba_square_wide : thresholds.karatsuba_square, 2);
+}
+
 void karatsuba(const limb *a, const limb *b, size_t n, limb *r, limb *scratch, const limb_radix &radix) {
-  if (n < std::max<size_t>(thresholds.karatsuba, 2)) {
+  if (n < karatsuba_from()) {
     limbs_multiply_schoolbook(a, n, b, n, r, radix);
     return;
   }
@@ -277,7 +284,7 @@ void karatsuba(const limb *a, const limb *b, size_t n, limb *r, limb *scratch, c
 }
 
 void karatsuba_square(const limb *a, size_t n, limb *r, limb *scratch, const limb_radix &radix) {
-  if (n < std::max<size_t>(thresholds.karatsuba_square, 2)) {
+  if (n < karatsuba_square_from()) {
     limbs_square_schoolbook(a, n, r, radix);
     return;
   }
@@ -360,7 +367,7 @@ void limbs_multiply(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
     std::swap(a, b);
     std::swap(na, nb);
   }
-  if (nb < std::max<size_t>(thresholds.karatsuba, 2)) {
+  if (nb < karatsuba_from()) {
     limbs_multiply_schoolbook(a, na, b, nb, r, radix);
   } else if (na + nb > ntt_max_length) {
     multiply_by_pieces(a, na, b, nb, (na + 1) / 2, r, radix);
@@ -380,7 +387,7 @@ void limbs_square(const limb *a, size_t n, limb *r, const limb_radix &radix) {
     limbs_multiply_columns(a, n, a, n, r);
   } else if (n < thresholds.square_schoolbook) {  // the product kernel has less to set up
     limbs_multiply_schoolbook(a, n, a, n, r, radix);
-  } else if (n < std::max<size_t>(thresholds.karatsuba_square, 2)) {
+  } else if (n < karatsuba_square_from()) {
     limbs_square_schoolbook(a, n, r, radix);
   } else if (2 * n > ntt_max_length) {
     limbs_multiply(a, n, a, n - 1, r, radix);  // not a square to the dispatcher: pieces

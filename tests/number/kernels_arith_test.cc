@@ -80,8 +80,8 @@ TEST(kernels, products_and_squares_match_the_reference_on_both_paths) {
     EXPECT_EQ(got, want) << "schoolbook";
     limbs_square_schoolbook(a.data(), na, sq.data(), radix);
     EXPECT_EQ(sq, sq_want) << "schoolbook square";
-    thresholds.karatsuba = 2 + rng() % 12;
-    thresholds.karatsuba_square = 2 + rng() % 12;
+    thresholds.karatsuba = thresholds.karatsuba_wide = 2 + rng() % 12;
+    thresholds.karatsuba_square = thresholds.karatsuba_square_wide = 2 + rng() % 12;
     thresholds.ntt = rng() % 3 == 0 ? 3 + rng() % 60 : 1u << 30;
     thresholds.ntt_square = rng() % 3 == 0 ? 3 + rng() % 60 : 1u << 30;
     if (na == nb) {
@@ -246,6 +246,7 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
       r = rr;
       r[0] /= 2;  // still below v
     }
+    if (iter % 7 == 3) r.assign(n, 0);  // exact: the quotient's next limb would be zero
     limb_vector u = dividend(q, v, r);
     size_t m = u.size();
     if (m < n) continue;
@@ -265,7 +266,7 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
       EXPECT_EQ(q0, q_want) << "long without remainder, path " << path;
       thresholds.newton = 3 + rng() % 6;
       thresholds.reciprocal = 3 + rng() % 6;
-      thresholds.karatsuba = 2 + rng() % 4;
+      thresholds.karatsuba = thresholds.karatsuba_wide = 2 + rng() % 4;
       thresholds.ntt = rng() % 2 ? 4 : 1u << 30;
       limb_vector q2(m - n + 1), r2(n);
       limbs_divide(u.data(), m, v.data(), n, q2.data(), r2.data());
@@ -274,6 +275,8 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
       limbs_divide_newton(u.data(), m, v.data(), n, q2.data(), r2.data());
       EXPECT_EQ(q2, q_want) << "newton";
       EXPECT_EQ(r2, r_want) << "newton remainder";
+      limbs_divide_newton(u.data(), m, v.data(), n, q2.data(), nullptr);
+      EXPECT_EQ(q2, q_want) << "newton, the quotient alone";
       thresholds.divide_recursive = 4 + rng() % 8;
       limbs_divide_recursive(u.data(), m, v.data(), n, q2.data(), r2.data());
       EXPECT_EQ(q2, q_want) << "recursive " << thresholds.divide_recursive;
@@ -283,6 +286,45 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
       EXPECT_EQ(q2, q_want) << "dispatched, recursive " << thresholds.divide_recursive;
       thresholds = guard.saved;
     }
+  }
+}
+
+// Quotients alone by divisors longer than the quotient come from the
+// divisor's top limbs; a low divisor part of nines with a small remainder
+// (or zeros with the largest) leaves the cut quotient one off, and a zero
+// or tiny quotient sits at the check's edge.
+TEST(kernels, quotients_alone_by_long_divisors_are_exact) {
+  settings_guard guard;
+  std::mt19937_64 rng(31);
+  for (int iter = 0; iter < 3000; ++iter) {
+    size_t k = iter % 3 == 0 ? 1 + rng() % 3 : 1 + rng() % 40, n = k + 2 + 1 + rng() % 60;
+    limb_vector v = pattern(rng, n, decimal_limb_base, static_cast<int>(rng() % 8));
+    size_t cut = n - (k + 2), tail = 1 + rng() % cut;
+    if (iter % 4 == 1) std::fill(v.begin(), v.begin() + tail, top_limb);
+    if (iter % 4 == 2) std::fill(v.begin(), v.begin() + tail, 0);
+    limb_vector q = pattern(rng, k, decimal_limb_base, static_cast<int>(rng() % 8));
+    if (iter % 17 == 0) q.assign(1, rng() % 3);
+    limb_vector r(n, 0);
+    if (iter % 4 == 2 || iter % 5 == 0) {  // the largest remainder, v - 1
+      r = v;
+      const limb one = 1;
+      limbs_sub(r.data(), n, &one, 1, r.data(), decimal_radix);
+    } else {
+      r[0] = static_cast<limb>(rng() % 3);
+    }
+    limb_vector u = dividend(q, v, r);
+    size_t m = std::max(u.size(), n);
+    u.resize(m, 0);
+    limb_vector q_want(m - n + 1, 0);
+    std::copy(q.begin(), q.end(), q_want.begin());
+    SCOPED_TRACE("sizes " + std::to_string(m) + "/" + std::to_string(n) + " iteration " + std::to_string(iter));
+    thresholds.divide_cut = 1 + rng() % 4;
+    thresholds.divide_recursive = iter % 2 ? 4 + rng() % 8 : guard.saved.divide_recursive;
+    thresholds.ntt = iter % 3 ? 4 : guard.saved.ntt;  // the cyclic correction too
+    limb_vector q2(m - n + 1);
+    limbs_divide(u.data(), m, v.data(), n, q2.data(), nullptr);
+    EXPECT_EQ(q2, q_want) << "cut from " << thresholds.divide_cut;
+    thresholds = guard.saved;
   }
 }
 

@@ -70,7 +70,7 @@ TEST(limbs_multiply, every_algorithm_gives_the_schoolbook_product) {
     SCOPED_TRACE("base " + std::to_string(base) + " sizes " + std::to_string(na) + "x" + std::to_string(nb));
     limbs_multiply_ntt(a.data(), na, b.data(), nb, got.data(), radix);
     EXPECT_EQ(got, want) << "transform";
-    thresholds.karatsuba = 2 + rng() % 6;
+    thresholds.karatsuba = thresholds.karatsuba_wide = 2 + rng() % 6;
     thresholds.ntt = rng() % 2 ? 3 + rng() % 40 : 1u << 30;
     limbs_multiply(a.data(), na, b.data(), nb, got.data(), radix);
     EXPECT_EQ(got, want) << "dispatched, karatsuba " << thresholds.karatsuba << " ntt " << thresholds.ntt;
@@ -202,7 +202,7 @@ TEST(limbs_divide, long_and_newton_give_the_exact_quotient) {
     expect_division_identity(u, v, q1, r1);
     thresholds.newton = 3 + rng() % 6;
     thresholds.reciprocal = 3 + rng() % 6;
-    thresholds.karatsuba = 2 + rng() % 4;
+    thresholds.karatsuba = thresholds.karatsuba_wide = 2 + rng() % 4;
     thresholds.ntt = rng() % 2 ? 4 : 1u << 30;
     limbs_divide_newton(u.data(), m, v.data(), n, q2.data(), r2.data());
     EXPECT_EQ(q2, q1);
@@ -249,7 +249,7 @@ TEST(integer_to_base, divide_and_conquer_inverts_base_input) {
     uint32_t base = bases[iter % 8];
     thresholds.radix_split = iter % 4 == 0 ? 16 + rng() % 30 : 1 + rng() % 5;  // long leaves: vector steps
     vector_kernels = iter % 5 != 4;
-    thresholds.karatsuba = 2 + rng() % 4;
+    thresholds.karatsuba = thresholds.karatsuba_wide = 2 + rng() % 4;
     thresholds.ntt = rng() % 2 ? 3 : 1u << 30;
     std::string text(1 + rng() % 300, '9');
     for (char &c : text) c = iter % 3 == 0 ? c : static_cast<char>('0' + rng() % 10);

@@ -45,7 +45,7 @@ TEST(limbs_multiply_toom3, gives_the_schoolbook_product) {
     limb_radix radix = make_radix(bases[iter % 5]);
     size_t na = 5 + rng() % (iter % 2 ? 30 : 200), nb = iter % 4 == 0 ? 1 + rng() % (2 * na) : na;
     limb_vector a = random_limbs(&rng, na, radix.base), b = random_limbs(&rng, nb, radix.base);
-    thresholds.karatsuba = thresholds.karatsuba_square = 2 + rng() % 20;
+    thresholds.karatsuba = thresholds.karatsuba_square = thresholds.karatsuba_wide = thresholds.karatsuba_square_wide = 2 + rng() % 20;
     thresholds.toom3 = thresholds.toom3_square = 5 + rng() % 40;
     thresholds.ntt = thresholds.ntt_square = 1u << 30;
     SCOPED_TRACE("base " + std::to_string(radix.base) + " sizes " + std::to_string(na) + "x" +
@@ -76,7 +76,7 @@ TEST(limbs_multiply_high, gives_the_full_products_high_limbs) {
     size_t drop = iter % 4 == 0 ? std::min(na, nb) + rng() % 3 : rng() % (na + nb);
     drop = std::min(drop, na + nb - 1);
     thresholds.short_product = 2 + rng() % 20;
-    thresholds.karatsuba = 2 + rng() % 30;
+    thresholds.karatsuba = thresholds.karatsuba_wide = 2 + rng() % 30;
     thresholds.toom3 = thresholds.toom3_square = 5 + rng() % 40;
     SCOPED_TRACE("base " + std::to_string(radix.base) + " sizes " + std::to_string(na) + "x" +
                  std::to_string(nb) + " drop " + std::to_string(drop));

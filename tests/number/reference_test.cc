@@ -90,7 +90,8 @@ digit_number magnitude_of(digit_number n) {
 size_t random_size(random_source *r, size_t cap) {
   const kernel_thresholds defaults{};
   std::vector<size_t> edges;
-  for (size_t limbs : {defaults.karatsuba, defaults.karatsuba_square, defaults.ntt, defaults.ntt_square,
+  for (size_t limbs : {defaults.karatsuba, defaults.karatsuba_square, defaults.karatsuba_wide,
+                       defaults.karatsuba_square_wide, defaults.ntt, defaults.ntt_square,
                        defaults.newton, defaults.divide_recursive, defaults.divide_words,
                        defaults.divide_words_vector, defaults.radix_split, defaults.columns, defaults.columns_vector,
                        2 * defaults.word_karatsuba, 2 * defaults.word_karatsuba_square}) {
@@ -656,11 +657,14 @@ void randomize_thresholds(random_source *r) {
   thresholds.karatsuba = 2 + r->below(30);
   thresholds.ntt = 2 + r->below(200);
   thresholds.karatsuba_square = 2 + r->below(30);
+  thresholds.karatsuba_wide = 2 + r->below(30);
+  thresholds.karatsuba_square_wide = 2 + r->below(30);
   thresholds.ntt_square = 2 + r->below(200);
   thresholds.newton = 3 + r->below(40);
   thresholds.reciprocal = 3 + r->below(40);
   thresholds.square_schoolbook = r->below(30);
   thresholds.divide_recursive = 4 + r->below(30);
+  thresholds.divide_cut = 1 + r->below(20);
   thresholds.divide_words = thresholds.divide_words_vector = r->one_in(3) ? size_t{1} << 30 : 9 + r->below(30);
   thresholds.radix_split = 2 + r->below(20);
   thresholds.kept_twiddles = size_t{1} << r->below(12);

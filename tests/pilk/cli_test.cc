@@ -258,10 +258,72 @@ const pilk_case command_pair_cases[] = {
     {"[dsa]x la", "", "pilk: stack empty\npilk: stack empty\npilk: register 'a' (0141) is empty\n"},
     {"[1 la]x f", "1\n", "pilk: register 'a' (0141) is empty\n"},  // cut off at the end
     {"[1 ds]x f", "1\n1\n", "pilk: unexpected EOS\n"},
+    // 20000 values left on the stack, past its and the records' first memory
+    {"0si [li1+dsi li20000>m]sm lmx zp [+z1<a]sa lax p", "20000\n200030000\n"},
 };
 
 TEST(pilk_stack, command_pairs_act_as_their_commands) {
   expect_runs(command_pair_cases);
+}
+
+// Inside a string, "l r", a kept number and then "+", "-", "<", "=" or ">"
+// run as one when r holds a number: the number is kept from the string's
+// first run, so each string runs twice or more.
+const pilk_case load_and_number_cases[] = {
+    {"5si [li2-p]sa lax lax", "3\n3\n"},
+    {"5si [li7-p]sa lax lax lax", "-2\n-2\n-2\n"},
+    {"1.5si 2k [li1.25+p]sa lax lax", "2.75\n2.75\n"},
+    {"_3si [li_2-p li_4<a]sb [[lt]p]sa lbx lbx", "-1\nlt\n-1\nlt\n"},
+    {"0si [li1+dsi li3>m]sm lmx f", "3\n2\n1\n"},
+    {"3si [li2<a]sb [[yes]p]sa lbx lbx 1si lbx", "yes\nyes\n"},  // the register is the lower one
+    {"3si [li4>a]sb [[yes]p]sa lbx lbx 5si lbx", "yes\nyes\n"},
+    {"3si [li3=a]sb [[yes]p]sa lbx lbx", "yes\nyes\n"},
+    {"10si [li10+p 16i]sa lax lax Ai lax", "20\n26\n20\n",  // read again in the new base
+     "pilk: input base must be a number between 2 and 16 (inclusive)\n"},
+    {"[li1+p]sa lax lax f", "1\n2\n2\n",
+     "pilk: register 'i' (0151) is empty\npilk: stack empty\npilk: register 'i' (0151) is empty\n"},
+    {"[x]si [li1+p]sa lax lax f", "1\n1\n1\nx\n1\nx\n",
+     "pilk: non-numeric value\npilk: non-numeric value\n"},
+    {"3si [li3=a]sb 4sa lbx lbx", "",
+     "pilk: eval called with non-string argument\npilk: eval called with non-string argument\n"},
+    {"3si [li3=]sb lbx lbx f", "3\n3\n3\n3\n", "pilk: unexpected EOS\npilk: unexpected EOS\n"},
+};
+
+TEST(pilk_stack, a_load_and_a_number_act_as_their_commands) {
+  expect_runs(load_and_number_cases);
+}
+
+// Inside a string, "l a l b OP s c" (blanks between the commands) runs as
+// one when both registers hold numbers and OP cannot fail: the result goes
+// to c, whose record it may reuse. Each must do what its commands do.
+const pilk_case register_operation_cases[] = {
+    {"2sa 3sb [la lb*sa]x lap", "6\n"},  // the result replaces an operand
+    {"3sa [la la*sa]x lap", "9\n"},
+    {"2sa 3sb [la lb*sb]x lbp lap", "6\n2\n"},
+    {"5sa la sc 4sb [la lb+sc]x lcp lap", "9\n5\n"},  // c shares a's record
+    {"2sa 3sb 1sc lc [la lb*sc]x p lcp", "1\n6\n"},   // and c's is on the stack
+    {"[s]sc 2sa 3sb [la lb-sc]x lcp", "-1\n"},        // a string in c
+    {"1Sc 2Sc 3sa 4sb [la lb*sc]x lcp Lcp Lcp", "12\n12\n1\n"},
+    {"_7sa 2sb [la lb%sc la lb/sd]x lcp ldp", "-1\n-3\n"},
+    {"1.5sa 2.25sb 1k [la lb*sc]x lcp", "3.37\n"},
+    {"2sa 3sb [la\tlb\n* sc]x lcp", "6\n"},
+    {"2s 3sl [l l ll*s ]x l p", "6\n"},  // names are the bytes after the commands
+    {"10sa 3sb 0si [la lb/sc lcp li1+si K1+k li3>m]sm lmx", "3\n3.3\n3.33\n"},  // scale set in the loop
+    {"4k 2sa 3sb [la lb/sc]x lcp", ".6666\n"},
+    {"2sa 0sb [la lb/sc]x f lcp", "2\n0\n", "pilk: divide by zero\n"},  // b stays, then goes to c
+    {"7sa 0sb [la lb%sc]x f lcp", "7\n0\n", "pilk: remainder by zero\n"},
+    {"7sa 2sb 5k [la lb^sc]x lcp", "49\n"},
+    {"[la lb*sc]x f", "",
+     "pilk: register 'a' (0141) is empty\npilk: register 'b' (0142) is empty\n"
+     "pilk: stack empty\npilk: stack empty\n"},
+    {"[x]sa 2sb [la lb*sc]x f", "x\n", "pilk: non-numeric value\n"},
+    {"2sa [y]sb [la lb*sc]x f", "2\n", "pilk: non-numeric value\n"},
+    {"2sa 3sb [la lb*s]x f", "6\n", "pilk: unexpected EOS\n"},
+    {"2sa 3sb [la lb*]x f", "6\n"},
+};
+
+TEST(pilk_stack, register_operations_act_as_their_commands) {
+  expect_runs(register_operation_cases);
 }
 
 const pilk_case conditional_cases[] = {

@@ -119,7 +119,11 @@ def random_case(rng):
         text, b = written_number(rng, ibase)
         if op in "/%" and b.v == 0:
             op = "+"
-        program += " " + text + op
+        if rng.random() < 0.5:
+            program += " " + text + op
+        else:  # the same operation on two registers, run as one inside a string
+            target = rng.choice("abc")
+            program += f" sa {text} sb [la lb{op}s{target}]x l{target}"
         acc = {"+": lambda: model.add(acc, b), "-": lambda: model.sub(acc, b),
                "*": lambda: model.mul(acc, b, scale), "/": lambda: model.div(acc, b, scale),
                "%": lambda: model.mod(acc, b, scale)}[op]()

@@ -290,56 +290,70 @@ bool step_statement(int32_t v, int32_t operand) {
   return true;
 }
 
-// Whether a store of variable a and a pop follow at the position (an
-// assignment to a as a statement); if so the position moves past them.
-bool store_statement_follows(int32_t a) {
+// The variable that a store and a pop at the position assign (an
+// assignment as a statement), or -1 when none does or it is a setting; if
+// there is one the position moves past them.
+int32_t store_statement_target() {
   int32_t at = position.address, pop = 0;
-  if (at >= code_size || code_bytes[at] != CODE_STORE || name_at(at + 1, &pop) != a || pop >= code_size ||
-      code_bytes[pop] != CODE_POP) {
-    return false;
-  }
+  if (at >= code_size || code_bytes[at] != CODE_STORE) return -1;
+  int32_t c = name_at(at + 1, &pop);
+  if (c <= VAR_SCALE || pop >= code_size || code_bytes[pop] != CODE_POP) return -1;
 #ifdef HARNESS_BUILD
   harness_step();  // the store's and the pop's own steps
   harness_step();
 #endif
   position.address = pop + 1;
-  return true;
+  return c;
 }
 
-// Two loads and then "+", "-" or "*" (as s + i): the operation reads the two
-// variables' values where they are instead of pushing and popping them. None
-// of the three can fail, so nothing else can tell the difference. Followed
-// by the statement's store of the first variable and its pop (s = s + i, s
-// += i), the result goes straight to that variable, whose record a small
-// sum may then be written over.
+// *result := x op y for one of the operations that operation_on_variables
+// runs; y is not zero for the quotient and the remainder.
+void operate(unsigned char op, const arbnum &x, const arbnum &y, arbnum *result) {
+  switch (op) {
+    case CODE_ADD: return num_add(x, y, result);
+    case CODE_SUBTRACT: return num_sub(x, y, result);
+    case CODE_MULTIPLY: return num_multiply(x, y, result, settings.scale);
+    case CODE_DIVIDE: static_cast<void>(num_divide(x, y, result, settings.scale)); return;
+    default: static_cast<void>(num_modulo(x, y, result, settings.scale)); return;  // CODE_MODULO
+  }
+}
+
+// Two loads and then "+", "-", "*", "/" or "%" (as s + i): the operation
+// reads the two variables' values where they are instead of pushing and
+// popping them. It runs only when it cannot fail (no zero divisor), so
+// nothing else can tell the difference. Followed by a statement's store of
+// a variable c and its pop (c = a * b, s += i), the result goes straight to
+// c, whose record the operation may then reuse when c holds it alone.
 bool operation_on_variables(int32_t a) {
   int32_t op_at = 0;
   if (position.address >= code_size || code_bytes[position.address] != CODE_LOAD) return false;
   int32_t b = name_at(position.address + 1, &op_at);
   if (b <= VAR_SCALE || op_at >= code_size) return false;
   unsigned char op = code_bytes[op_at];
-  if (op != CODE_ADD && op != CODE_SUBTRACT && op != CODE_MULTIPLY) return false;
+  if (op != CODE_ADD && op != CODE_SUBTRACT && op != CODE_MULTIPLY && op != CODE_DIVIDE && op != CODE_MODULO) {
+    return false;
+  }
+  if ((op == CODE_DIVIDE || op == CODE_MODULO) && num_is_zero(var_value(b))) return false;
 #ifdef HARNESS_BUILD
   harness_step();  // the second load's and the operation's own steps
   harness_step();
 #endif
   position.address = op_at + 1;
-  if (op != CODE_MULTIPLY && store_statement_follows(a)) {
-    arbnum *slot = var_slot(a);  // before b's value: it may make a's instance
-    if (op == CODE_ADD) {
-      num_add(*slot, var_value(b), slot);
-    } else {
-      num_sub(*slot, var_value(b), slot);
-    }
+  int32_t c = store_statement_target();
+  // A sum or a difference may be written over its first operand's record;
+  // the other operations get a record of their own when c is an operand.
+  if (c >= 0 && c != b && (c != a || op == CODE_ADD || op == CODE_SUBTRACT)) {
+    arbnum *slot = var_slot(c);  // before a's value: it may make c's instance
+    operate(op, var_value(a), var_value(b), slot);
     return true;
   }
   arbnum result;
-  switch (op) {
-    case CODE_ADD: num_add(var_value(a), var_value(b), &result); break;
-    case CODE_SUBTRACT: num_sub(var_value(a), var_value(b), &result); break;
-    default: num_multiply(var_value(a), var_value(b), &result, settings.scale);
+  operate(op, var_value(a), var_value(b), &result);
+  if (c >= 0) {
+    *var_slot(c) = std::move(result);
+  } else {
+    eval_push(std::move(result));
   }
-  eval_push(std::move(result));
   return true;
 }
 

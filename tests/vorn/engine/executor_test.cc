@@ -116,6 +116,16 @@ constexpr code_case sequence_cases[] = {
     {"K999999999:s4:|pl4:|l4:+|s4:|pl4:WK999999999999999999:s4:|pl4:|l4:+|s4:|pl4:W@r",
      "1999999998\n1999999999999999998\n", ""},
     {"K1.5:s4:|pK2:s5:|pl4:|l5:-|s4:|pl4:W@r", "-.5\n", ""},
+    // quotients and remainders, and results stored into another variable
+    {"K7:s4:|pK2:s5:|pl4:|l5:/|s6:|pl6:Wl4:|l5:%|s6:|pl6:Wl4:|l5:/W@r", "3\n1\n3\n", ""},
+    {"K2:s2:|pK7:s4:|pK3:s5:|pl4:|l5:/|s6:|pl6:Wl4:|l5:%|s7:|pl7:Wl6:W@r", "2.33\n.01\n2.33\n", ""},
+    {"K7:s4:|pK3:s5:|pl4:|l5:/|s4:|pl4:Wl4:|l5:%|s4:|pl4:W@r", "2\n2\n", ""},  // into the first
+    {"K7:s4:|pK3:s5:|pl4:|l5:-|s5:|pl5:Wl4:|l5:/|s5:|pl5:Wl5:|l5:*|s5:|pl5:W@r", "4\n1\n1\n", ""},
+    {"K5:s4:|pl4:|s6:|pK3:s5:|pl4:|l5:*|s6:|pl6:Wl4:W@r", "15\n5\n", ""},  // 6 shared 4's record
+    {"K3:s5:|pl4:|l5:/|s6:|pl6:W@r", "0\n", ""},                              // 4 and 6 unset
+    {"K6:s4:|pK3:s5:|pl4:|l5:/|s2:|pK10:K3:/W@r", "3.33\n", ""},            // into the scale
+    {"K7:s4:|pl4:|l5:/|s6:|pl6:W@r", "", "Runtime error (func=(main), adr=11): Divide by zero\n"},
+    {"K7:s4:|pl4:|l5:%|s6:|pl6:W@r", "", "Runtime error (func=(main), adr=11): Modulo by zero\n"},
     // a load compared with a load or a converted constant, then a branch
     {"K0:s4:|pN1:l4:|K3:|<|Z2:l4:|i4:|pJ1:N2:l4:W@r", "3\n", ""},
     {"K3:s5:|pN1:l4:|l5:|}|B2:l4:|i4:|pJ1:N2:l4:W@r", "3\n", ""},

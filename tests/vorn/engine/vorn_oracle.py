@@ -51,6 +51,17 @@ def exponent(rng):
     return ("-" if e < 0 else "") + DIGITS[abs(e)], e
 
 
+def operate(op, x, y, scale):
+    """The model's x op y for a two-operand operator."""
+    return {
+        "+": lambda: model.add(x, y),
+        "-": lambda: model.sub(x, y),
+        "*": lambda: model.mul(x, y, scale),
+        "/": lambda: model.div(x, y, scale),
+        "%": lambda: model.mod(x, y, scale),
+    }[op]()
+
+
 def expression(rng, base, scale, depth):
     """(source text, model value) of a random expression; None when it would
     divide by zero or take the root of a negative number."""
@@ -84,14 +95,22 @@ def expression(rng, base, scale, depth):
     x, y = a[1], b[1]
     if op in "/%" and y.v == 0:
         return None
-    value = {
-        "+": lambda: model.add(x, y),
-        "-": lambda: model.sub(x, y),
-        "*": lambda: model.mul(x, y, scale),
-        "/": lambda: model.div(x, y, scale),
-        "%": lambda: model.mod(x, y, scale),
-    }[op]()
+    value = operate(op, x, y, scale)
     return "(%s)%s(%s)" % (a[0], op, b[0]), value
+
+
+def assignment(rng, base, scale):
+    """(source text, model value) of two expressions stored in variables, an
+    operation on the two variables stored into one of them or a third (the
+    engine runs it as one), and that variable printed; None as expression."""
+    a, b = expression(rng, base, scale, 2), expression(rng, base, scale, 2)
+    op = rng.choice("+-*/%")
+    if a is None or b is None or (op in "/%" and b[1].v == 0):
+        return None
+    x, y = a[1], b[1]
+    value = operate(op, x, y, scale)
+    target = rng.choice("xyz")
+    return "x=%s;y=%s;%s=x%sy;%s" % (a[0], b[0], target, op, target), value
 
 
 def one_run(rng):
@@ -100,7 +119,10 @@ def one_run(rng):
     obase = rng.choice([10, 10, 16, 2, 8, 7, 100, 1000, 17])
     lines, expected = [], []
     while len(lines) < EXPRESSIONS_PER_RUN:
-        e = expression(rng, ibase, scale, rng.randrange(1, 4))
+        if rng.random() < 0.2:
+            e = assignment(rng, ibase, scale)
+        else:
+            e = expression(rng, ibase, scale, rng.randrange(1, 4))
         if e is None:
             continue
         lines.append(e[0])
