@@ -14,6 +14,7 @@
 // or subtracting v, and the quotient limbs are carried into [0, base).
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "number/kernels/limbs.h"
@@ -86,6 +87,16 @@ struct signed_words {
   }
 };
 
+// floor(a m / 2^64) for m >= 0.
+inline int64_t mul_high_signed(int64_t a, int64_t m) {
+#if defined(NUMBER_INT128)
+  return static_cast<int64_t>((static_cast<__int128>(a) * m) >> 64);
+#else
+  uint64_t h = mul_high(static_cast<uint64_t>(a), static_cast<uint64_t>(m));
+  return static_cast<int64_t>(h - (a < 0 ? static_cast<uint64_t>(m) : 0));
+#endif
+}
+
 // x2 B + x1 for remainder limbs whose sum is known to fit (it is within
 // 2 10^18 of zero however large x1 is): wrapping arithmetic is exact.
 inline int64_t join(int64_t x2, int64_t x1) {
@@ -108,20 +119,43 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   const size_t k = m - n + 1;
   signed_words buffer((m + 12) + (k + 1) + (n + 12));
   int64_t *w = buffer.p + 8, *qd = w + m + 4, *vx = qd + k + 1 + 8;  // w and vx with 8 zeros below
+  // Both operands times d, so that the divisor's top limb is at least
+  // base / 2 (the quotient is the same): the dividend's limbs as they come
+  // (below base^2 / 2, which the rows' bound leaves room for), the divisor's
+  // carried exactly.
+  const limb d = v[n - 1] >= base / 2 ? 1 : static_cast<limb>(base / (v[n - 1] + uint64_t{1}));
   std::fill(buffer.p, w, 0);
-  for (size_t i = 0; i < m; ++i) w[i] = u[i];
+  for (size_t i = 0; i < m; ++i) w[i] = static_cast<int64_t>(mul_narrow(uint64_t{u[i]}, uint64_t{d}));
   for (size_t i = m; i < m + 4; ++i) w[i] = 0;
   std::fill(vx - 8, vx, 0);
-  for (size_t i = 0; i < n; ++i) vx[i] = v[i];
+  if (d == 1) {
+    for (size_t i = 0; i < n; ++i) vx[i] = v[i];
+  } else {
+    uint64_t high = 0, c = 0;
+    for (size_t i = 0; i < n; ++i) {
+      uint64_t p = mul_narrow(uint64_t{v[i]}, uint64_t{d}), h = div_limb_base(p);
+      uint64_t t = p - h * base + high + c;  // below 2 base
+      c = t >= base;
+      vx[i] = static_cast<int64_t>(c ? t - base : t);
+      high = h;
+    }
+  }
   for (size_t i = n; i < n + 4; ++i) vx[i] = 0;
-  const double inv_top = 1.0 / (double(v[n - 1]) + double(v[n - 2]) * 1e-9 + (n >= 3 ? double(v[n - 3]) * 1e-18 : 0.0));
-  const double inv_low = 1e-9 * inv_top, inv_below = 1e-18 * inv_top;
   const int64_t b = static_cast<int64_t>(base);
-  // The quotient limb from the remainder's top limbs x2 B + x1, x0, x_1,
-  // one off at most either way. The three terms are converted and scaled
-  // side by side: each pass waits on this chain twice.
-  auto estimate = [&](int64_t x21, int64_t x0, int64_t x_1) {
-    return static_cast<int64_t>(double(x21) * inv_top + (double(x0) * inv_low + double(x_1) * inv_below));
+  // The quotient limb from the remainder's top limbs x2 B + x1 and x0:
+  // floor((x2 B^2 + x1 B + x0) / (v1 B^2 + v2 B + v3)) by two products with
+  // the divisor's reciprocals in fixed point (2^26 a unit), plus 0.02, more
+  // than the limbs left out (x_1 below 8.6 10^18 over a divisor top above
+  // B^3 / 2) and the rounding can take off, and less than they can add: the
+  // limb is the true one or one above, so remainders stay in [-v, v) and
+  // quotient limbs in [-base, base].
+  constexpr int fraction_bits = 26;
+  const double top3 = double(vx[n - 1]) * 1e18 + double(vx[n - 2]) * 1e9 + (n >= 3 ? double(vx[n - 3]) : 0.0);
+  const int64_t inv_top = static_cast<int64_t>(std::ldexp(1e18 / top3, 64 + fraction_bits));  // below 2^62
+  const int64_t inv_low = static_cast<int64_t>(std::ldexp(1e9 / top3, 64 + fraction_bits));
+  constexpr int64_t bias = (int64_t{1} << fraction_bits) / 50;
+  auto estimate = [&](int64_t x21, int64_t x0) {
+    return (mul_high_signed(x21, inv_top) + mul_high_signed(x0, inv_low) + bias) >> fraction_bits;
   };
   auto subtract = [&](int64_t *at, int64_t q1, int64_t q2) {
     row_passes::submul(at, vx, n, q1, q2);
@@ -147,7 +181,7 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   size_t j = k;
   if (k % 2 == 1) {  // one limb: w[j, j + n] -= q v
     j = k - 1;
-    int64_t qj = estimate(x21, c2, c3);
+    int64_t qj = estimate(x21, c2);
     qd[j] = qj;
     int64_t p1 = c1 - qj * v1, p2 = c2 - qj * v2, p3 = c3 - qj * v3, p4 = c4 - qj * v4;
     int64_t p5 = w[int64_t(top) - 5] - qj * v5;
@@ -162,11 +196,11 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   while (j >= 2) {  // two limbs: w[j, j + n + 1] -= (q_hi B + q_lo) v
     j -= 2;
     make_room(2);
-    int64_t qh = estimate(x21, c2, c3);
+    int64_t qh = estimate(x21, c2);
     // join(x21 - qh v1, c2 - qh v2), and the next x21 likewise, in wrapping
     // arithmetic (exact, as in join) with one product after each estimate.
     int64_t x = static_cast<int64_t>(static_cast<uint64_t>(join(x21, c2)) - static_cast<uint64_t>(qh) * v12);
-    int64_t ql = estimate(x, c3 - qh * v3, c4 - qh * v4);
+    int64_t ql = estimate(x, c3 - qh * v3);
     x21 = static_cast<int64_t>(static_cast<uint64_t>(join(x, c3 - qh * v3)) - static_cast<uint64_t>(ql) * v12);
     qd[j + 1] = qh;
     qd[j] = ql;
@@ -190,34 +224,35 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
     split_exact(w, n - 1);
     carry_signed(w, n - 1);
     auto at_least_v = [&] {
-      if (w[n - 1] != int64_t{v[n - 1]}) return w[n - 1] > int64_t{v[n - 1]};
+      if (w[n - 1] != vx[n - 1]) return w[n - 1] > vx[n - 1];
       for (size_t i = n - 1; i-- > 0;) {
-        if (w[i] != int64_t{v[i]}) return w[i] > int64_t{v[i]};
+        if (w[i] != vx[i]) return w[i] > vx[i];
       }
       return true;
     };
     while (w[n - 1] < 0) {  // add v back
       int64_t c = 0;
       for (size_t i = 0; i + 1 < n; ++i) {
-        int64_t t = w[i] + v[i] + c;
+        int64_t t = w[i] + vx[i] + c;
         c = t >= b;
         w[i] = t - (c ? b : 0);
       }
-      w[n - 1] += v[n - 1] + c;
+      w[n - 1] += vx[n - 1] + c;
       --qd[0];
     }
     while (at_least_v()) {
       int64_t c = 0;
       for (size_t i = 0; i + 1 < n; ++i) {
-        int64_t t = w[i] - v[i] - c;
+        int64_t t = w[i] - vx[i] - c;
         c = t < 0;
         w[i] = t + (c ? b : 0);
       }
-      w[n - 1] -= v[n - 1] + c;
+      w[n - 1] -= vx[n - 1] + c;
       ++qd[0];
     }
-    if (rem) {
+    if (rem) {  // d times the remainder
       for (size_t i = 0; i < n; ++i) rem[i] = static_cast<limb>(w[i]);
+      limbs_div_small(rem, n, d, rem, decimal_radix);
     }
   }
   int64_t c = 0;  // quotient limbs within base + 4 of [0, base)
