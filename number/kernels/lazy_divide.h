@@ -14,7 +14,6 @@
 // or subtracting v, and the quotient limbs are carried into [0, base).
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "number/kernels/limbs.h"
@@ -22,7 +21,11 @@
 namespace number::lazy {
 
 constexpr uint64_t base = decimal_limb_base;
-constexpr size_t steps_per_normalization = 8;  // 8 (base + 1)(base - 1) + 1.5 10^10 < 2^63
+// A limb takes one row's product with the divisor's top limb (below
+// base^2) and the others' with its balanced lower limbs (at most base^2 / 2)
+// between passes, on top of at most base^2 / 2 (the first pass's dividend
+// limbs): 16 rows make 9 10^18 < 2^63.
+constexpr size_t steps_per_normalization = 16;
 
 // w[0, n] -= q1 v[0, n) + q2 v[-1, n - 1) for v with zeros at v[-1] and
 // v[n] (the second row one limb up). Quotient limbs lie within base + 4 of
@@ -117,29 +120,33 @@ template <class row_passes>
 __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const limb *v, size_t n, limb *q,
                                                   limb *rem) {
   const size_t k = m - n + 1;
-  signed_words buffer((m + 12) + (k + 1) + (n + 12));
-  int64_t *w = buffer.p + 8, *qd = w + m + 4, *vx = qd + k + 1 + 8;  // w and vx with 8 zeros below
+  signed_words buffer((m + 12) + (k + 1) + (n + 12) + n);
+  int64_t *w = buffer.p + 8, *qd = w + m + 4, *vx = qd + k + 1 + 8, *vn = vx + n + 4;  // w and vx with 8 zeros below
   // Both operands times d, so that the divisor's top limb is at least
   // base / 2 (the quotient is the same): the dividend's limbs as they come
   // (below base^2 / 2, which the rows' bound leaves room for), the divisor's
-  // carried exactly.
+  // carried exactly into vn, and for the rows into vx with its lower limbs
+  // balanced, in [-base / 2, base / 2], which halves their products.
   const limb d = v[n - 1] >= base / 2 ? 1 : static_cast<limb>(base / (v[n - 1] + uint64_t{1}));
   std::fill(buffer.p, w, 0);
   for (size_t i = 0; i < m; ++i) w[i] = static_cast<int64_t>(mul_narrow(uint64_t{u[i]}, uint64_t{d}));
   for (size_t i = m; i < m + 4; ++i) w[i] = 0;
-  std::fill(vx - 8, vx, 0);
-  if (d == 1) {
-    for (size_t i = 0; i < n; ++i) vx[i] = v[i];
-  } else {
-    uint64_t high = 0, c = 0;
-    for (size_t i = 0; i < n; ++i) {
-      uint64_t p = mul_narrow(uint64_t{v[i]}, uint64_t{d}), h = div_limb_base(p);
-      uint64_t t = p - h * base + high + c;  // below 2 base
-      c = t >= base;
-      vx[i] = static_cast<int64_t>(c ? t - base : t);
-      high = h;
-    }
+  uint64_t high = 0, carry = 0;
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t p = mul_narrow(uint64_t{v[i]}, uint64_t{d}), h = div_limb_base(p);
+    uint64_t t = p - h * base + high + carry;  // below 2 base
+    carry = t >= base;
+    vn[i] = static_cast<int64_t>(carry ? t - base : t);
+    high = h;
   }
+  std::fill(vx - 8, vx, 0);
+  int64_t up = 0;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    int64_t t = vn[i] + up;
+    up = t > int64_t{base / 2};
+    vx[i] = t - up * int64_t{base};
+  }
+  vx[n - 1] = vn[n - 1] + up;
   for (size_t i = n; i < n + 4; ++i) vx[i] = 0;
   const int64_t b = static_cast<int64_t>(base);
   // The quotient limb from the remainder's top limbs x2 B + x1 and x0:
@@ -149,10 +156,10 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   // B^3 / 2) and the rounding can take off, and less than they can add: the
   // limb is the true one or one above, so remainders stay in [-v, v) and
   // quotient limbs in [-base, base].
-  constexpr int fraction_bits = 26;
+  constexpr int fraction_bits = 26;  // and 0x1p90 = 2^(64 + 26)
   const double top3 = double(vx[n - 1]) * 1e18 + double(vx[n - 2]) * 1e9 + (n >= 3 ? double(vx[n - 3]) : 0.0);
-  const int64_t inv_top = static_cast<int64_t>(std::ldexp(1e18 / top3, 64 + fraction_bits));  // below 2^62
-  const int64_t inv_low = static_cast<int64_t>(std::ldexp(1e9 / top3, 64 + fraction_bits));
+  const int64_t inv_top = static_cast<int64_t>(1e18 / top3 * 0x1p90);  // below 2^62
+  const int64_t inv_low = static_cast<int64_t>(1e9 / top3 * 0x1p90);
   constexpr int64_t bias = (int64_t{1} << fraction_bits) / 50;
   auto estimate = [&](int64_t x21, int64_t x0) {
     return (mul_high_signed(x21, inv_top) + mul_high_signed(x0, inv_low) + bias) >> fraction_bits;
@@ -224,30 +231,30 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
     split_exact(w, n - 1);
     carry_signed(w, n - 1);
     auto at_least_v = [&] {
-      if (w[n - 1] != vx[n - 1]) return w[n - 1] > vx[n - 1];
+      if (w[n - 1] != vn[n - 1]) return w[n - 1] > vn[n - 1];
       for (size_t i = n - 1; i-- > 0;) {
-        if (w[i] != vx[i]) return w[i] > vx[i];
+        if (w[i] != vn[i]) return w[i] > vn[i];
       }
       return true;
     };
     while (w[n - 1] < 0) {  // add v back
       int64_t c = 0;
       for (size_t i = 0; i + 1 < n; ++i) {
-        int64_t t = w[i] + vx[i] + c;
+        int64_t t = w[i] + vn[i] + c;
         c = t >= b;
         w[i] = t - (c ? b : 0);
       }
-      w[n - 1] += vx[n - 1] + c;
+      w[n - 1] += vn[n - 1] + c;
       --qd[0];
     }
     while (at_least_v()) {
       int64_t c = 0;
       for (size_t i = 0; i + 1 < n; ++i) {
-        int64_t t = w[i] - vx[i] - c;
+        int64_t t = w[i] - vn[i] - c;
         c = t < 0;
         w[i] = t + (c ? b : 0);
       }
-      w[n - 1] -= vx[n - 1] + c;
+      w[n - 1] -= vn[n - 1] + c;
       ++qd[0];
     }
     if (rem) {  // d times the remainder

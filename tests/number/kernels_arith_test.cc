@@ -286,6 +286,54 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
   }
 }
 
+// The long division scales the divisor until its top limb is at least
+// base / 2 and balances its lower limbs around zero: top limbs on either
+// side of both edges, lower limbs at the balancing edge base / 2, quotient
+// limbs of all nines or zeros (the estimates' worst cases) and remainders 0
+// and v - 1, on both paths, long quotients included (many passes between
+// renormalizations).
+TEST(kernels, long_division_at_the_scaling_and_balancing_edges) {
+  settings_guard guard;
+  std::mt19937_64 rng(31);
+  const limb half = decimal_limb_base / 2;
+  const limb tops[] = {1, 2, 9, half - 1, half, half + 1, top_limb};
+  const limb lows[] = {0, top_limb, half, half + 1, half - 1};
+  for (limb top : tops) {
+    for (limb low : lows) {
+      for (size_t n : {2, 3, 4, 7, 12, 33}) {
+        for (size_t k : {1, 2, 13, 80}) {
+          limb_vector v(n, low);
+          v.back() = top;
+          if (n > 2) v[0] = static_cast<limb>(rng() % decimal_limb_base);  // an odd low limb now and then
+          limb_vector q = pattern(rng, k, decimal_limb_base, k % 2 == 0 ? 0 : 6);
+          if (k == 13) q.assign(k, 0), q.back() = 1;  // a quotient of zero limbs below its top
+          limb_vector rr = v;
+          const limb one = 1;
+          limbs_sub(rr.data(), n, &one, 1, rr.data(), decimal_radix);
+          for (const limb_vector &r : {limb_vector(n, 0), rr}) {
+            limb_vector u = dividend(q, v, r);
+            size_t m = u.size();
+            SCOPED_TRACE("top " + std::to_string(top) + " low " + std::to_string(low) + " sizes " +
+                         std::to_string(m) + "/" + std::to_string(n));
+            limb_vector q_want(m - n + 1, 0), r_want(r);
+            std::copy(q.begin(), q.end(), q_want.begin());
+            for (int path = 0; path < 2; ++path) {
+              vector_kernels = path == 0;
+              thresholds.divide_words = thresholds.divide_words_vector = size_t{1} << 30;
+              limb_vector q1(m - n + 1), r1(n), q0(m - n + 1);
+              limbs_divide_long(u.data(), m, v.data(), n, q1.data(), r1.data());
+              EXPECT_EQ(q1, q_want) << "path " << path;
+              EXPECT_EQ(r1, r_want) << "remainder, path " << path;
+              limbs_divide_long(u.data(), m, v.data(), n, q0.data(), nullptr);
+              EXPECT_EQ(q0, q_want) << "without remainder, path " << path;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(kernels, divisions_on_words_match_the_limb_kernel) {  // every size class of the word kernel
   settings_guard guard;
   std::mt19937_64 rng(29);
