@@ -131,22 +131,19 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   std::fill(buffer.p, w, 0);
   for (size_t i = 0; i < m; ++i) w[i] = static_cast<int64_t>(mul_narrow(uint64_t{u[i]}, uint64_t{d}));
   for (size_t i = m; i < m + 4; ++i) w[i] = 0;
+  std::fill(vx - 8, vx, 0);
   uint64_t high = 0, carry = 0;
+  int64_t up = 0;
   for (size_t i = 0; i < n; ++i) {
     uint64_t p = mul_narrow(uint64_t{v[i]}, uint64_t{d}), h = div_limb_base(p);
     uint64_t t = p - h * base + high + carry;  // below 2 base
     carry = t >= base;
     vn[i] = static_cast<int64_t>(carry ? t - base : t);
     high = h;
+    int64_t x = vn[i] + up;
+    up = i + 1 < n && x > int64_t{base / 2};
+    vx[i] = x - up * int64_t{base};
   }
-  std::fill(vx - 8, vx, 0);
-  int64_t up = 0;
-  for (size_t i = 0; i + 1 < n; ++i) {
-    int64_t t = vn[i] + up;
-    up = t > int64_t{base / 2};
-    vx[i] = t - up * int64_t{base};
-  }
-  vx[n - 1] = vn[n - 1] + up;
   for (size_t i = n; i < n + 4; ++i) vx[i] = 0;
   const int64_t b = static_cast<int64_t>(base);
   // The quotient limb from the remainder's top limbs x2 B + x1 and x0:
@@ -262,10 +259,13 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
       limbs_div_small(rem, n, d, rem, decimal_radix);
     }
   }
-  int64_t c = 0;  // quotient limbs within base + 4 of [0, base)
+  // Quotient limbs lie in [-base / 25, base] (a limb is negative only after
+  // one too high, whose remainder was then within a 26th of v of it), the
+  // lowest within one more after the corrections: carries of -1, 0 or 1.
+  int64_t c = 0;
   for (size_t i = 0; i < k; ++i) {
     int64_t t = qd[i] + c;
-    c = int64_t{t >= b} + int64_t{t >= 2 * b} - int64_t{t < 0} - int64_t{t < -b};
+    c = int64_t{t >= b} - int64_t{t < 0};
     q[i] = static_cast<limb>(t - c * b);
   }
 }
