@@ -21,10 +21,10 @@
 namespace number::lazy {
 
 constexpr uint64_t base = decimal_limb_base;
-// A limb takes one row's product with the divisor's top limb (below
-// base^2) and the others' with its balanced lower limbs (at most base^2 / 2)
-// between passes, on top of at most base^2 / 2 (the first pass's dividend
-// limbs): 16 rows make 9 10^18 < 2^63.
+// Between passes a limb takes one row's product with the divisor's top limb
+// (at most base^2) and the others' with its balanced lower limbs (at most
+// base (base / 2 + 1)), on top of at most base^2 / 2 (the first pass's
+// dividend limbs): 16 rows make 9 10^18 + 1.6 10^10 < 2^63.
 constexpr size_t steps_per_normalization = 16;
 
 // w[0, n] -= q1 v[0, n) + q2 v[-1, n - 1) for v with zeros at v[-1] and
@@ -125,24 +125,23 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   // Both operands times d, so that the divisor's top limb is at least
   // base / 2 (the quotient is the same): the dividend's limbs as they come
   // (below base^2 / 2, which the rows' bound leaves room for), the divisor's
-  // carried exactly into vn, and for the rows into vx with its lower limbs
-  // balanced, in [-base / 2, base / 2], which halves their products.
+  // with its lower limbs balanced, each within base / 2 + 1 of zero, which
+  // halves their products; neither takes a carry chain. vn gets the
+  // divisor's exact limbs only where the remainder is carried.
   const limb d = v[n - 1] >= base / 2 ? 1 : static_cast<limb>(base / (v[n - 1] + uint64_t{1}));
   std::fill(buffer.p, w, 0);
   for (size_t i = 0; i < m; ++i) w[i] = static_cast<int64_t>(mul_narrow(uint64_t{u[i]}, uint64_t{d}));
   for (size_t i = m; i < m + 4; ++i) w[i] = 0;
   std::fill(vx - 8, vx, 0);
-  uint64_t high = 0, carry = 0;
+  uint64_t high = 0;
   int64_t up = 0;
   for (size_t i = 0; i < n; ++i) {
     uint64_t p = mul_narrow(uint64_t{v[i]}, uint64_t{d}), h = div_limb_base(p);
-    uint64_t t = p - h * base + high + carry;  // below 2 base
-    carry = t >= base;
-    vn[i] = static_cast<int64_t>(carry ? t - base : t);
+    int64_t x = static_cast<int64_t>(p - h * base + high);  // below base + d <= 3 base / 2
     high = h;
-    int64_t x = vn[i] + up;
-    up = i + 1 < n && x > int64_t{base / 2};
-    vx[i] = x - up * int64_t{base};
+    int64_t s = int64_t{i + 1 < n} & int64_t{x > int64_t{base / 2}};
+    vx[i] = x - s * int64_t{base} + up;
+    up = s;
   }
   for (size_t i = n; i < n + 4; ++i) vx[i] = 0;
   const int64_t b = static_cast<int64_t>(base);
@@ -154,7 +153,9 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   // limb is the true one or one above, so remainders stay in [-v, v) and
   // quotient limbs in [-base, base].
   constexpr int fraction_bits = 26;  // and 0x1p90 = 2^(64 + 26)
-  const double top3 = double(vx[n - 1]) * 1e18 + double(vx[n - 2]) * 1e9 + (n >= 3 ? double(vx[n - 3]) : 0.0);
+  // (The divisor's top from its own limbs, at most base / 2 low, so that
+  // the division need not wait for vx.)
+  const double top3 = (double(v[n - 1]) * 1e18 + double(v[n - 2]) * 1e9 + (n >= 3 ? double(v[n - 3]) : 0.0)) * d;
   const int64_t inv_top = static_cast<int64_t>(1e18 / top3 * 0x1p90);  // below 2^62
   const int64_t inv_low = static_cast<int64_t>(1e9 / top3 * 0x1p90);
   constexpr int64_t bias = (int64_t{1} << fraction_bits) / 50;
@@ -227,6 +228,13 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   if (rem || top2 < 32 || top2 > v_top2 - 32) {
     split_exact(w, n - 1);
     carry_signed(w, n - 1);
+    int64_t borrow = 0;
+    for (size_t i = 0; i + 1 < n; ++i) {
+      int64_t t = vx[i] + borrow;
+      borrow = -int64_t{t < 0};
+      vn[i] = t - borrow * b;
+    }
+    vn[n - 1] = vx[n - 1] + borrow;
     auto at_least_v = [&] {
       if (w[n - 1] != vn[n - 1]) return w[n - 1] > vn[n - 1];
       for (size_t i = n - 1; i-- > 0;) {
