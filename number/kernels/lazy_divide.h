@@ -23,8 +23,8 @@ namespace number::lazy {
 constexpr uint64_t base = decimal_limb_base;
 // Between passes a limb takes one row's product with the divisor's top limb
 // (at most base^2) and the others' with its balanced lower limbs (at most
-// base (base / 2 + 1)), on top of at most base^2 / 2 (the first pass's
-// dividend limbs): 16 rows make 9 10^18 + 1.6 10^10 < 2^63.
+// base (base / 2 + 2)), on top of at most base^2 / 2 (the first pass's
+// dividend limbs): 16 rows make 9 10^18 + 3.2 10^10 < 2^63.
 constexpr size_t steps_per_normalization = 16;
 
 // w[0, n] -= q1 v[0, n) + q2 v[-1, n - 1) for v with zeros at v[-1] and
@@ -125,24 +125,27 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   // Both operands times d, so that the divisor's top limb is at least
   // base / 2 (the quotient is the same): the dividend's limbs as they come
   // (below base^2 / 2, which the rows' bound leaves room for), the divisor's
-  // with its lower limbs balanced, each within base / 2 + 1 of zero, which
-  // halves their products; neither takes a carry chain. vn gets the
-  // divisor's exact limbs only where the remainder is carried.
+  // with its lower limbs balanced, each within base / 2 + 2 of zero, which
+  // halves their products. Neither takes a carry chain, so both vectorize;
+  // vn holds the divisor's limbs unbalanced meanwhile, and its exact limbs
+  // only where the remainder is carried.
   const limb d = v[n - 1] >= base / 2 ? 1 : static_cast<limb>(base / (v[n - 1] + uint64_t{1}));
   std::fill(buffer.p, w, 0);
   for (size_t i = 0; i < m; ++i) w[i] = static_cast<int64_t>(mul_narrow(uint64_t{u[i]}, uint64_t{d}));
   for (size_t i = m; i < m + 4; ++i) w[i] = 0;
   std::fill(vx - 8, vx, 0);
-  uint64_t high = 0;
-  int64_t up = 0;
-  for (size_t i = 0; i < n; ++i) {
-    uint64_t p = mul_narrow(uint64_t{v[i]}, uint64_t{d}), h = div_limb_base(p);
-    int64_t x = static_cast<int64_t>(p - h * base + high);  // below base + d <= 3 base / 2
-    high = h;
-    int64_t s = int64_t{i + 1 < n} & int64_t{x > int64_t{base / 2}};
-    vx[i] = x - s * int64_t{base} + up;
-    up = s;
-  }
+  // v[i] d = h B + l with h from d's scaled reciprocal, one low at most (l
+  // below 2 base); the top limb's h is 0, as v d < B^n.
+  // (Products of 32-bit factors, as the vector units have them.)
+  const uint32_t scaled_d = static_cast<uint32_t>((uint64_t{d} << 32) / base);
+  auto high_part = [&](limb x) { return static_cast<uint32_t>(uint64_t{x} * scaled_d >> 32); };
+  auto low_part = [&](limb x) { return uint64_t{x} * d - uint64_t{high_part(x)} * base; };
+  vn[0] = static_cast<int64_t>(low_part(v[0]));
+  for (size_t i = 1; i < n; ++i) vn[i] = static_cast<int64_t>(low_part(v[i]) + high_part(v[i - 1]));  // below 5 base / 2
+  auto balance = [](int64_t x) { return int64_t{x > int64_t{base / 2}} + int64_t{x > int64_t{3 * base / 2}}; };
+  vx[0] = vn[0] - balance(vn[0]) * int64_t{base};  // (n >= 2)
+  for (size_t i = 1; i + 1 < n; ++i) vx[i] = vn[i] - balance(vn[i]) * int64_t{base} + balance(vn[i - 1]);
+  vx[n - 1] = vn[n - 1] + balance(vn[n - 2]);
   for (size_t i = n; i < n + 4; ++i) vx[i] = 0;
   const int64_t b = static_cast<int64_t>(base);
   // The quotient limb from the remainder's top limbs x2 B + x1 and x0:
@@ -223,7 +226,7 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   // The remainder w[0, n): after an approximate pass its limbs lie within
   // 1.5 10^10 of zero, so the top two show whether it is in [0, v) unless it
   // is near either end; only then, or when it is wanted, is it carried.
-  normalize(w, 0, n - 1, 0);
+  row_passes::normalize(w, 0, n - 1);
   const int64_t top2 = join(w[n - 1], w[n - 2]), v_top2 = join(v1, v2);
   if (rem || top2 < 32 || top2 > v_top2 - 32) {
     split_exact(w, n - 1);
