@@ -14,6 +14,7 @@
 // or subtracting v, and the quotient limbs are carried into [0, base).
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "number/kernels/limbs.h"
@@ -23,8 +24,8 @@ namespace number::lazy {
 constexpr uint64_t base = decimal_limb_base;
 // Between passes a limb takes one row's product with the divisor's top limb
 // (at most base^2) and the others' with its balanced lower limbs (at most
-// base (base / 2 + 2)), on top of at most base^2 / 2 (the first pass's
-// dividend limbs): 16 rows make 9 10^18 + 3.2 10^10 < 2^63.
+// base (base / 2 + 1)), on top of at most 1.5 10^10: 16 rows make 8.5 10^18
+// + 3 10^10 < 2^63.
 constexpr size_t steps_per_normalization = 16;
 
 // w[0, n] -= q1 v[0, n) + q2 v[-1, n - 1) for v with zeros at v[-1] and
@@ -120,50 +121,44 @@ template <class row_passes>
 __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const limb *v, size_t n, limb *q,
                                                   limb *rem) {
   const size_t k = m - n + 1;
-  signed_words buffer((m + 12) + (k + 1) + (n + 12) + n);
-  int64_t *w = buffer.p + 8, *qd = w + m + 4, *vx = qd + k + 1 + 8, *vn = vx + n + 4;  // w and vx with 8 zeros below
-  // Both operands times d, so that the divisor's top limb is at least
-  // base / 2 (the quotient is the same): the dividend's limbs as they come
-  // (below base^2 / 2, which the rows' bound leaves room for), the divisor's
-  // with its lower limbs balanced, each within base / 2 + 2 of zero, which
-  // halves their products. Neither takes a carry chain, so both vectorize;
-  // vn holds the divisor's limbs unbalanced meanwhile, and its exact limbs
-  // only where the remainder is carried.
-  const limb d = v[n - 1] >= base / 2 ? 1 : static_cast<limb>(base / (v[n - 1] + uint64_t{1}));
+  signed_words buffer((m + 12) + (k + 1) + (n + 12));
+  int64_t *w = buffer.p + 8, *qd = w + m + 4, *vx = qd + k + 1 + 8;  // w and vx with 8 zeros below
   std::fill(buffer.p, w, 0);
-  for (size_t i = 0; i < m; ++i) w[i] = static_cast<int64_t>(mul_narrow(uint64_t{u[i]}, uint64_t{d}));
+  for (size_t i = 0; i < m; ++i) w[i] = u[i];
   for (size_t i = m; i < m + 4; ++i) w[i] = 0;
+  // The divisor's lower limbs balanced, each within base / 2 + 1 of zero,
+  // which halves their products; no carry chain, so the loop vectorizes.
   std::fill(vx - 8, vx, 0);
-  // v[i] d = h B + l with h from d's scaled reciprocal, one low at most (l
-  // below 2 base); the top limb's h is 0, as v d < B^n.
-  // (Products of 32-bit factors, as the vector units have them.)
-  const uint32_t scaled_d = static_cast<uint32_t>((uint64_t{d} << 32) / base);
-  auto high_part = [&](limb x) { return static_cast<uint32_t>(uint64_t{x} * scaled_d >> 32); };
-  auto low_part = [&](limb x) { return uint64_t{x} * d - uint64_t{high_part(x)} * base; };
-  vn[0] = static_cast<int64_t>(low_part(v[0]));
-  for (size_t i = 1; i < n; ++i) vn[i] = static_cast<int64_t>(low_part(v[i]) + high_part(v[i - 1]));  // below 5 base / 2
-  auto balance = [](int64_t x) { return int64_t{x > int64_t{base / 2}} + int64_t{x > int64_t{3 * base / 2}}; };
-  vx[0] = vn[0] - balance(vn[0]) * int64_t{base};  // (n >= 2)
-  for (size_t i = 1; i + 1 < n; ++i) vx[i] = vn[i] - balance(vn[i]) * int64_t{base} + balance(vn[i - 1]);
-  vx[n - 1] = vn[n - 1] + balance(vn[n - 2]);
+  auto balance = [](limb x) { return int64_t{x > base / 2}; };
+  vx[0] = int64_t{v[0]} - balance(v[0]) * int64_t{base};  // (n >= 2)
+  for (size_t i = 1; i + 1 < n; ++i) vx[i] = int64_t{v[i]} - balance(v[i]) * int64_t{base} + balance(v[i - 1]);
+  vx[n - 1] = int64_t{v[n - 1]} + balance(v[n - 2]);
   for (size_t i = n; i < n + 4; ++i) vx[i] = 0;
   const int64_t b = static_cast<int64_t>(base);
-  // The quotient limb from the remainder's top limbs x2 B + x1 and x0:
-  // floor((x2 B^2 + x1 B + x0) / (v1 B^2 + v2 B + v3)) by two products with
-  // the divisor's reciprocals in fixed point (2^26 a unit), plus 0.02, more
-  // than the limbs left out (x_1 below 8.6 10^18 over a divisor top above
-  // B^3 / 2) and the rounding can take off, and less than they can add: the
-  // limb is the true one or one above, so remainders stay in [-v, v) and
-  // quotient limbs in [-base, base].
+  // The quotient limb from the remainder's top limbs x2 B + x1 (X), x0 and
+  // x_1 over the divisor's top V = v1 B^2 + v2 B + v3: floor((X B^2 + x0 B +
+  // x_1) / V) by three products with reciprocals of V in fixed point (2^26
+  // a unit), X taken shifted up by e bits so that the top reciprocal keeps
+  // its precision whatever the top limb, plus 2^-16, more than the rounding
+  // and the limbs left out (x_2 B^-1 at most 10^-8) can take off and less
+  // than they can add. The limb is the true one or one above, so remainders
+  // stay in [-v, v) and quotient limbs in [-base / 50000, base].
+  //   |X| stays below (B + 1) V / B^2 + 10^10 (the lower limbs are within
+  // 2^63 of zero), so X 2^e fits 62 bits.
   constexpr int fraction_bits = 26;  // and 0x1p90 = 2^(64 + 26)
-  // (The divisor's top from its own limbs, at most base / 2 low, so that
-  // the division need not wait for vx.)
-  const double top3 = (double(v[n - 1]) * 1e18 + double(v[n - 2]) * 1e9 + (n >= 3 ? double(v[n - 3]) : 0.0)) * d;
-  const int64_t inv_top = static_cast<int64_t>(1e18 / top3 * 0x1p90);  // below 2^62
+  const double top3 = double(v[n - 1]) * 1e18 + double(v[n - 2]) * 1e9 + (n >= 3 ? double(v[n - 3]) : 0.0);
+  const int e = std::countl_zero(static_cast<uint64_t>((1e9 + 1) * (top3 * 1e-18) + 1e10)) - 2;
+  const int64_t inv_top = static_cast<int64_t>(1e18 / top3 * 0x1p28 * double(uint64_t{1} << (62 - e)));  // below 2^63
   const int64_t inv_low = static_cast<int64_t>(1e9 / top3 * 0x1p90);
-  constexpr int64_t bias = (int64_t{1} << fraction_bits) / 50;
-  auto estimate = [&](int64_t x21, int64_t x0) {
-    return (mul_high_signed(x21, inv_top) + mul_high_signed(x0, inv_low) + bias) >> fraction_bits;
+  const int64_t inv_below = static_cast<int64_t>(1 / top3 * 0x1p90);
+  constexpr int64_t bias = int64_t{1} << (fraction_bits - 16);
+  auto estimate = [&](int64_t x21e, int64_t x0, int64_t x_1) {
+    return (mul_high_signed(x21e, inv_top) + mul_high_signed(x0, inv_low) + (mul_high_signed(x_1, inv_below) + bias)) >>
+           fraction_bits;
+  };
+  // X 2^e B + x0 2^e, wrapping (the value the next X 2^e takes fits).
+  auto join_up = [&](int64_t x21e, int64_t x0) {
+    return static_cast<int64_t>(static_cast<uint64_t>(x21e) * base + (static_cast<uint64_t>(x0) << e));
   };
   auto subtract = [&](int64_t *at, int64_t q1, int64_t q2) {
     row_passes::submul(at, vx, n, q1, q2);
@@ -171,31 +166,32 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   const int64_t v1 = vx[int64_t(n) - 1], v2 = vx[int64_t(n) - 2], v3 = vx[int64_t(n) - 3], v4 = vx[int64_t(n) - 4],
                 v5 = vx[int64_t(n) - 5], v6 = vx[int64_t(n) - 6];
   const int64_t v12 = join(v1, v2);
+  const uint64_t v12e = static_cast<uint64_t>(v12) << e;
   // The remainder's top five limbs, kept in registers so that the next
   // quotient limb need not wait for the pass over the whole remainder.
   size_t top = m;
-  // x21 is join(c0, c1), carried from pass to pass as one product less
-  // than the joins would take.
+  // x21e is join(c0, c1) 2^e, carried from pass to pass as one product
+  // less than the joins would take.
   int64_t c0 = 0, c1 = w[m - 1], c2 = w[int64_t(m) - 2], c3 = w[int64_t(m) - 3], c4 = w[int64_t(m) - 4];
-  int64_t x21 = join(c0, c1);
+  int64_t x21e = static_cast<int64_t>(static_cast<uint64_t>(join(c0, c1)) << e);
   size_t since = 0, low = m;  // rows since the last normalization; lowest limb they touched
   auto make_room = [&](size_t rows) {
     if (since + rows <= steps_per_normalization) return;
     row_passes::normalize(w, low, top);
     since = 0;
     c0 = w[top], c1 = w[top - 1], c2 = w[top - 2], c3 = w[int64_t(top) - 3], c4 = w[int64_t(top) - 4];
-    x21 = join(c0, c1);
+    x21e = static_cast<int64_t>(static_cast<uint64_t>(join(c0, c1)) << e);
   };
   size_t j = k;
   if (k % 2 == 1) {  // one limb: w[j, j + n] -= q v
     j = k - 1;
-    int64_t qj = estimate(x21, c2);
+    int64_t qj = estimate(x21e, c2, c3);
     qd[j] = qj;
     int64_t p1 = c1 - qj * v1, p2 = c2 - qj * v2, p3 = c3 - qj * v3, p4 = c4 - qj * v4;
     int64_t p5 = w[int64_t(top) - 5] - qj * v5;
     subtract(w + j, qj, 0);
     c0 = join(c0, p1), c1 = p2, c2 = p3, c3 = p4, c4 = p5;
-    x21 = join(c0, c1);
+    x21e = static_cast<int64_t>(static_cast<uint64_t>(join(c0, c1)) << e);
     w[top] = 0;
     w[--top] = c0;
     since = 1;
@@ -204,12 +200,13 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   while (j >= 2) {  // two limbs: w[j, j + n + 1] -= (q_hi B + q_lo) v
     j -= 2;
     make_room(2);
-    int64_t qh = estimate(x21, c2);
-    // join(x21 - qh v1, c2 - qh v2), and the next x21 likewise, in wrapping
-    // arithmetic (exact, as in join) with one product after each estimate.
-    int64_t x = static_cast<int64_t>(static_cast<uint64_t>(join(x21, c2)) - static_cast<uint64_t>(qh) * v12);
-    int64_t ql = estimate(x, c3 - qh * v3);
-    x21 = static_cast<int64_t>(static_cast<uint64_t>(join(x, c3 - qh * v3)) - static_cast<uint64_t>(ql) * v12);
+    int64_t qh = estimate(x21e, c2, c3);
+    // join(X - qh v1, c2 - qh v2) 2^e, and the next x21e likewise, in
+    // wrapping arithmetic (exact, as in join) with one product after each
+    // estimate.
+    int64_t xe = static_cast<int64_t>(static_cast<uint64_t>(join_up(x21e, c2)) - static_cast<uint64_t>(qh) * v12e);
+    int64_t ql = estimate(xe, c3 - qh * v3, c4 - qh * v4);
+    x21e = static_cast<int64_t>(static_cast<uint64_t>(join_up(xe, c3 - qh * v3)) - static_cast<uint64_t>(ql) * v12e);
     qd[j + 1] = qh;
     qd[j] = ql;
     int64_t p1 = c1 - qh * v1, p2 = c2 - ql * v1 - qh * v2, p3 = c3 - ql * v2 - qh * v3;
@@ -231,48 +228,39 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   if (rem || top2 < 32 || top2 > v_top2 - 32) {
     split_exact(w, n - 1);
     carry_signed(w, n - 1);
-    int64_t borrow = 0;
-    for (size_t i = 0; i + 1 < n; ++i) {
-      int64_t t = vx[i] + borrow;
-      borrow = -int64_t{t < 0};
-      vn[i] = t - borrow * b;
-    }
-    vn[n - 1] = vx[n - 1] + borrow;
     auto at_least_v = [&] {
-      if (w[n - 1] != vn[n - 1]) return w[n - 1] > vn[n - 1];
+      if (w[n - 1] != int64_t{v[n - 1]}) return w[n - 1] > int64_t{v[n - 1]};
       for (size_t i = n - 1; i-- > 0;) {
-        if (w[i] != vn[i]) return w[i] > vn[i];
+        if (w[i] != int64_t{v[i]}) return w[i] > int64_t{v[i]};
       }
       return true;
     };
     while (w[n - 1] < 0) {  // add v back
       int64_t c = 0;
       for (size_t i = 0; i + 1 < n; ++i) {
-        int64_t t = w[i] + vn[i] + c;
+        int64_t t = w[i] + int64_t{v[i]} + c;
         c = t >= b;
         w[i] = t - (c ? b : 0);
       }
-      w[n - 1] += vn[n - 1] + c;
+      w[n - 1] += int64_t{v[n - 1]} + c;
       --qd[0];
     }
     while (at_least_v()) {
       int64_t c = 0;
       for (size_t i = 0; i + 1 < n; ++i) {
-        int64_t t = w[i] - vn[i] - c;
+        int64_t t = w[i] - int64_t{v[i]} - c;
         c = t < 0;
         w[i] = t + (c ? b : 0);
       }
-      w[n - 1] -= vn[n - 1] + c;
+      w[n - 1] -= int64_t{v[n - 1]} + c;
       ++qd[0];
     }
-    if (rem) {  // d times the remainder
+    if (rem) {
       for (size_t i = 0; i < n; ++i) rem[i] = static_cast<limb>(w[i]);
-      limbs_div_small(rem, n, d, rem, decimal_radix);
     }
   }
-  // Quotient limbs lie in [-base / 25, base] (a limb is negative only after
-  // one too high, whose remainder was then within a 26th of v of it), the
-  // lowest within one more after the corrections: carries of -1, 0 or 1.
+  // Quotient limbs lie in [-base / 50000, base], the lowest within one more
+  // after the corrections: carries of -1, 0 or 1.
   int64_t c = 0;
   for (size_t i = 0; i < k; ++i) {
     int64_t t = qd[i] + c;
