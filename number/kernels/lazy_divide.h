@@ -260,7 +260,15 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
     }
   }
   // Quotient limbs lie in [-base / 50000, base], the lowest within one more
-  // after the corrections: carries of -1, 0 or 1.
+  // after the corrections: carries of -1, 0 or 1, and almost always none
+  // (a limb out of [0, base) follows a near miss), so first a look that
+  // vectorizes.
+  bool in_range = true;
+  for (size_t i = 0; i < k; ++i) in_range &= static_cast<uint64_t>(qd[i]) < base;
+  if (in_range) {
+    for (size_t i = 0; i < k; ++i) q[i] = static_cast<limb>(qd[i]);
+    return;
+  }
   int64_t c = 0;
   for (size_t i = 0; i < k; ++i) {
     int64_t t = qd[i] + c;
