@@ -4,14 +4,16 @@
 // differ in the two passes over the remainder's rows.
 //
 // The remainder is kept in signed 64-bit limbs that need not lie in
-// [0, base): each step subtracts q v from it without carrying, and every
-// eighth step a pass moves the limbs' multiples of the base one limb up
-// (approximately, so without a carry chain). The quotient limb comes from
-// the top three remainder limbs, exact in 128 bits, and the top three of
-// the divisor, in floating point; it can be one off either way, which the
-// next step's limb absorbs (quotient limbs are signed too). After the last
-// step the remainder is carried exactly and brought into [0, v) by adding
-// or subtracting v, and the quotient limbs are carried into [0, base).
+// [0, base): each step subtracts q v from it without carrying (the
+// divisor's lower limbs balanced around zero), and every sixteenth step a
+// pass moves the limbs' multiples of the base one limb up (approximately,
+// so without a carry chain). The quotient limb comes from the remainder's
+// top limbs, kept exact in registers, by products with fixed-point
+// reciprocals of the divisor's top three limbs; it is the true limb or one
+// above, which the next step's limb absorbs (quotient limbs are signed
+// too). After the last step the remainder is carried exactly and brought
+// into [0, v) by adding or subtracting v, and the quotient limbs are
+// carried into [0, base).
 
 #include <algorithm>
 #include <bit>
@@ -29,8 +31,8 @@ constexpr uint64_t base = decimal_limb_base;
 constexpr size_t steps_per_normalization = 16;
 
 // w[0, n] -= q1 v[0, n) + q2 v[-1, n - 1) for v with zeros at v[-1] and
-// v[n] (the second row one limb up). Quotient limbs lie within base + 4 of
-// [0, base), so every factor fits 32 bits.
+// v[n] (the second row one limb up). Quotient limbs lie within base of
+// zero and the divisor's within base, so every factor fits 32 bits.
 inline void submul(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
   const int64_t *below = v - 1;  // v[i - 1] would wrap its index at i = 0
   for (size_t i = 0; i <= n; ++i) w[i] -= mul_narrow(q1, v[i]) + mul_narrow(q2, below[i]);
@@ -142,7 +144,7 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   // its precision whatever the top limb, plus 2^-16, more than the rounding
   // and the limbs left out (x_2 B^-1 at most 10^-8) can take off and less
   // than they can add. The limb is the true one or one above, so remainders
-  // stay in [-v, v) and quotient limbs in [-base / 50000, base].
+  // stay in [-v, v) and quotient limbs in [-base / 40000, base].
   //   |X| stays below (B + 1) V / B^2 + 10^10 (the lower limbs are within
   // 2^63 of zero), so X 2^e fits 62 bits.
   constexpr int fraction_bits = 26;  // and 0x1p90 = 2^(64 + 26)
@@ -259,7 +261,7 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
       for (size_t i = 0; i < n; ++i) rem[i] = static_cast<limb>(w[i]);
     }
   }
-  // Quotient limbs lie in [-base / 50000, base], the lowest within one more
+  // Quotient limbs lie in [-base / 40000, base], the lowest within one more
   // after the corrections: carries of -1, 0 or 1, and almost always none
   // (a limb out of [0, base) follows a near miss), so first a look that
   // vectorizes.
