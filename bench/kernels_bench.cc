@@ -209,6 +209,34 @@ void bm_divide_newton_threshold(benchmark::State &state) {
   quotient(state, limbs_divide_newton);
   thresholds = saved;
 }
+// A dividend of range(0) digits by one of range(1) digits, the quotient
+// only, by the dispatcher with Newton's division from range(2) limbs:
+// long quotients (from half of it) and divisors longer than the quotient.
+void bm_divide_shape(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.newton = state.range(2);
+  limb_vector u = random_limbs(state.range(0), 3), v = random_limbs(state.range(1), 4);
+  limb_vector q(u.size() - v.size() + 1);
+  for (auto _ : state) {
+    limbs_divide(u.data(), u.size(), v.data(), v.size(), q.data(), nullptr);
+    benchmark::DoNotOptimize(q.data());
+  }
+  thresholds = saved;
+}
+// Quotients of range(1) limbs alone by range(0)-digit divisors, cut to the
+// quotient's length from range(2) limbs beyond it and two.
+void bm_divide_cut_threshold(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.divide_cut = state.range(2);
+  limb_vector v = random_limbs(state.range(0), 4);
+  limb_vector u = random_limbs(state.range(0) + decimal_limb_digits * (state.range(1) - 1), 3);
+  limb_vector q(u.size() - v.size() + 1);
+  for (auto _ : state) {
+    limbs_divide(u.data(), u.size(), v.data(), v.size(), q.data(), nullptr);
+    benchmark::DoNotOptimize(q.data());
+  }
+  thresholds = saved;
+}
 void bm_divide_recursive(benchmark::State &state) { quotient(state, limbs_divide_recursive); }
 // Recursive division with its long-division threshold at range(1) limbs.
 void bm_divide_recursive_threshold(benchmark::State &state) {
@@ -348,6 +376,12 @@ BENCHMARK(bm_divide_long)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark:
 BENCHMARK(bm_divide_long_words)->ArgsProduct({{50, 100, 200, 400, 1000, 2000, 8000, 16000, 32000}, {9, 1u << 30}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_newton)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_newton_threshold)->ArgsProduct({{30000, 100000, 1000000}, {1000, 2000, 4000, 8000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_shape)
+    ->ArgsProduct({{40000}, {10000}, {4000, 1u << 30}})
+    ->ArgsProduct({{100000}, {25000}, {4000, 1u << 30}})
+    ->ArgsProduct({{1000000}, {250000}, {4000, 1u << 30}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_divide_cut_threshold)->ArgsProduct({{90, 180, 450, 9000}, {1, 4, 16, 100}, {1, 1u << 30}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_recursive)->RangeMultiplier(2)->Range(64, 1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_recursive_threshold)->ArgsProduct({{1000, 3000, 10000, 30000, 100000, 1000000}, {60, 150, 250}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_mul_small)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);

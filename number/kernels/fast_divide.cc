@@ -32,6 +32,19 @@ void decrement(limb_vector *v) {
 // Knuth's factor that brings the top limb of v to at least base / 2.
 limb normalizer(const limb *v, size_t n) { return static_cast<limb>(base / (v[n - 1] + uint64_t{1})); }
 
+// r[0, n) := a * d, returning the carry limb; a copy for d = 1, the factor
+// of every operand already normalized (the recursive steps' own divisions).
+limb scale(const limb *a, size_t n, limb d, limb *r) {
+  if (d != 1) return limbs_mul_small(a, n, d, 0, r, decimal_radix);
+  std::copy(a, a + n, r);
+  return 0;
+}
+// r[0, n) := a / d for a remainder scaled by d.
+void unscale(const limb *a, size_t n, limb d, limb *r) {
+  if (d != 1) limbs_div_small(a, n, d, r, decimal_radix);
+  else std::copy(a, a + n, r);
+}
+
 // The long division with deferred carries is in lazy_divide.h, shared with
 // its vector build.
 void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
@@ -207,6 +220,39 @@ void correct_quotient(const limb *u, size_t m, const limb *v, size_t n, limb_vec
   }
 }
 
+void divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem, bool partial_blocks);
+
+// The quotient alone, for a divisor longer than the quotient by more than
+// the guard: with c limbs cut off both, q' = floor(u_h / v_h) is q - 1, q
+// or q + 1, and it is q whenever the cut division's remainder r_h is at
+// least q' (then u - q' v = r_h B^c + u_l - q' v_l lies in [0, v)). That
+// holds when floor(u_h B / v_h), itself a quotient alone (so the saving
+// recurs), has a low limb above zero: r_h >= v_h / B, two limbs above q'.
+// It fails about once in B divisions; only then does a product with the
+// whole divisor settle it.
+constexpr size_t cut_guard = 2;
+
+// recursive: the cut division by the recursive one (inside the recursive
+// division, which must not come back to Newton's through the reciprocal).
+void divide_quotient_by_cut(const limb *u, size_t m, const limb *v, size_t n, limb *q, bool recursive) {
+  kernel_reached(KERNEL_DIVIDE_CUT_QUOTIENT);
+  const size_t k = m - n + 1, cut = n - (k + cut_guard), mh = m - cut + 1;
+  limb small[3 * 64];  // short quotients, the common case, need no allocation
+  limb_vector big(mh + k + 1 > 3 * 64 ? mh + k + 1 : 0);
+  limb *uh = big.empty() ? small : big.data(), *qe = uh + mh;  // u_h B, and k + 1 quotient limbs
+  uh[0] = 0;
+  std::copy(u + cut, u + m, uh + 1);
+  if (recursive) divide_recursive(uh, mh, v + cut, n - cut, qe, nullptr, true);
+  else limbs_divide(uh, mh, v + cut, n - cut, qe, nullptr);
+  std::copy(qe + 1, qe + k + 1, q);
+  if (qe[0] != 0) return;
+  limb_vector qv(q, q + k), exact;
+  limbs_trim(&qv);
+  correct_quotient(u, m, v, n, &qv, &exact);
+  std::fill(q, q + k, 0);
+  std::copy(qv.begin(), qv.begin() + static_cast<ptrdiff_t>(std::min(qv.size(), k)), q);
+}
+
 // --- Recursive division (Burnikel and Ziegler) -----------------------------
 //
 // The quotient of 2n limbs by n in two halves, each from a division of 3m
@@ -254,6 +300,50 @@ void divide_2n_1n(limb *a, const limb *b, size_t n, limb *q, limb *scratch) {
   divide_3n_2n(a, b, m, q, scratch);
 }
 
+// A top block of t < n quotient limbs, a[0, n + t) / b[0, n) for
+// a < b B^t: the quotient of the top 2t limbs by b's top t, made exact by
+// one product with b's low n - t limbs (at most two corrections, b being
+// normalized), in place of a whole block's recursive step. q[0, t),
+// remainder in a[0, n), a[n, n + t) cleared.
+void divide_partial_block(limb *a, const limb *b, size_t n, size_t t, limb *q) {
+  kernel_reached(KERNEL_DIVIDE_PARTIAL_BLOCK);
+  const size_t low = n - t;
+  const limb *b1 = b + low;
+  limb_vector qt(t + 1), r1(t), d(n);
+  if (limbs_compare(a + n, t, b1, t) < 0) {
+    divide_recursive(a + low, 2 * t, b1, t, qt.data(), r1.data(), false);
+    std::copy(r1.begin(), r1.end(), a + low);
+    std::fill(a + n, a + n + t, 0);
+  } else {  // the top t limbs are b1: q = B^t - 1, r1 = a[low, n) + b1
+    std::fill(qt.begin(), qt.begin() + static_cast<ptrdiff_t>(t), decimal_limb_base - 1);
+    std::fill(a + n, a + n + t, 0);
+    a[n] = limbs_add(a + low, t, b1, t, a + low, decimal_radix);
+  }
+  limbs_multiply(qt.data(), t, b, low, d.data(), decimal_radix);
+  limb borrow = limbs_sub(a, n + 1, d.data(), n, a, decimal_radix);
+  while (borrow) {
+    const limb one = 1;
+    limbs_sub(qt.data(), t, &one, 1, qt.data(), decimal_radix);
+    if (limbs_add(a, n + 1, b, n, a, decimal_radix)) borrow = 0;
+  }
+  std::copy(qt.begin(), qt.begin() + static_cast<ptrdiff_t>(t), q);
+}
+
+// The same for the quotient alone (a is left undefined): the high half as
+// there, the low half from the divisor's top limbs, without the product of
+// that half by the divisor's low half.
+void divide_2n_1n_quotient(limb *a, const limb *b, size_t n, limb *q, limb *scratch) {
+  size_t m = n / 2;
+  if (n % 2 == 1 || n < std::max<size_t>(thresholds.divide_recursive, 4) || m < cut_guard + 2) {
+    divide_2n_1n(a, b, n, q, scratch);
+    return;
+  }
+  divide_3n_2n(a + m, b, m, q + m, scratch);
+  limb *qt = scratch;  // m + 1 limbs, the top one zero
+  divide_quotient_by_cut(a, 3 * m, b, 2 * m, qt, true);
+  std::copy(qt, qt + m, q);
+}
+
 }  // namespace
 
 void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
@@ -274,68 +364,108 @@ void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q
 
 namespace {
 
-// Newton division of a quotient longer than the divisor: one reciprocal of
-// the divisor serves every block of n quotient limbs from the top, each a
-// division of at most 2n limbs by n.
-void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
-  kernel_reached(KERNEL_DIVIDE_NEWTON_BLOCKS);
-  const size_t k = m - n + 1;
+// Newton division by blocks of b quotient limbs from the top: one
+// reciprocal of the divisor's top c = b + 2 limbs (a shorter divisor is
+// padded with zero limbs below, which leaves every quotient as it is)
+// serves every block, whose estimate from the remainder's top limbs is a
+// few units off at most (a cut divisor adds one) and is made exact against
+// the whole divisor.
+void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, size_t b, limb *q, limb *rem) {
+  const size_t k = m - n + 1, c = b + 2, pad = c > n ? c - n : 0, cut = n + pad - c;
+  kernel_reached(b >= k ? KERNEL_DIVIDE_NEWTON : KERNEL_DIVIDE_NEWTON_BLOCKS);
   limb d = normalizer(v, n);
   limb_vector vn(n), un(m + 1);
-  limbs_mul_small(v, n, d, 0, vn.data(), decimal_radix);
-  un[m] = limbs_mul_small(u, m, d, 0, un.data(), decimal_radix);
+  scale(v, n, d, vn.data());
+  un[m] = scale(u, m, d, un.data());
   if (un[m] == 0) un.pop_back();
-  limb_vector x = reciprocal(vn.data(), n);
-  // r: the remainder so far, below vn; the top n - 1 limbs to start.
-  size_t pos = un.size() - (n - 1);
-  limb_vector r(un.begin() + static_cast<ptrdiff_t>(pos), un.end()), part, qc, next;
+  limb_vector vc(pad, 0);
+  vc.insert(vc.end(), vn.begin() + static_cast<ptrdiff_t>(cut), vn.end());
+  limb_vector x = reciprocal(vc.data(), c);
+  // r: the remainder so far, below vn; un's limbs above the quotient's k to
+  // start (so that a carry of the normalization makes no block of its own).
+  size_t pos = k;
+  limb_vector r(un.begin() + static_cast<ptrdiff_t>(pos), un.end()), part, top, qc, next;
   std::fill(q, q + k, 0);
-  for (size_t c = pos % n == 0 ? n : pos % n; pos > 0; pos -= c, c = n) {
-    part.assign(un.begin() + static_cast<ptrdiff_t>(pos - c), un.begin() + static_cast<ptrdiff_t>(pos));
+  // The estimate of floor(part B^guard / vn) from the reciprocal of vc.
+  auto estimate = [&](size_t guard) {
+    top.assign(pad + guard, 0);
+    top.insert(top.end(), part.begin(), part.end());
+    top.erase(top.begin(), top.begin() + static_cast<ptrdiff_t>(std::min(top.size(), cut)));
+    qc = estimate_quotient(top, vc, x);
+    limbs_trim(&qc);
+  };
+  for (size_t w = pos % b == 0 ? b : pos % b; pos > 0; pos -= w, w = b) {
+    part.assign(un.begin() + static_cast<ptrdiff_t>(pos - w), un.begin() + static_cast<ptrdiff_t>(pos));
     part.insert(part.end(), r.begin(), r.end());
     limbs_trim(&part);
-    qc = estimate_quotient(part, vn, x);
-    limbs_trim(&qc);
+    if (pos == w && !rem) {
+      // The last block, its remainder unwanted: with one more quotient limb,
+      // the estimate (at most 4 below the true one and 2 above) gives the
+      // block exactly unless that limb is near a multiple of the base.
+      estimate(1);
+      if (!qc.empty() && qc[0] >= 4 && qc[0] < decimal_limb_base - 8) {
+        for (size_t i = 1; i < qc.size() && i - 1 < k; ++i) q[i - 1] = qc[i];
+        return;
+      }
+    }
+    estimate(0);
     correct_quotient(part.data(), part.size(), vn.data(), n, &qc, &next);
-    for (size_t i = 0; i < qc.size() && pos - c + i < k; ++i) q[pos - c + i] = qc[i];
+    for (size_t i = 0; i < qc.size() && pos - w + i < k; ++i) q[pos - w + i] = qc[i];
     r = next;
     limbs_trim(&r);
   }
   if (rem) {
     r.resize(n, 0);
-    limbs_div_small(r.data(), n, d, rem, decimal_radix);
+    unscale(r.data(), n, d, rem);
   }
+}
+
+// The cost of a transform product of len limbs, in a unit of its own: the
+// transform's length (a power of two) times its logarithm.
+double transform_cost(size_t len) {
+  size_t L = 8;
+  while (L < len) L <<= 1;
+  return double(L) * std::log2(double(L));
+}
+
+// The block size for a Newton quotient of k limbs by n: the fewest
+// transform costs, the transforms' lengths being powers of two (fewer
+// blocks take longer products, and a product just above a power of two
+// costs nearly twice one just below it). Without the remainder the last
+// block needs no correcting product.
+size_t newton_block(size_t k, size_t n, bool remainder) {
+  const size_t longest = n + n / 2;  // blocks of up to 1.5 n, by a padded divisor
+  const size_t fewest = (k + longest - 1) / longest;
+  if (n < std::max<size_t>(thresholds.ntt, 8)) return (k + fewest - 1) / fewest;
+  size_t best = 0;
+  double best_cost = 0;
+  for (size_t j = fewest; j <= fewest + 4; ++j) {
+    size_t b = (k + j - 1) / j, c = b + 2;
+    double cost = double(j) * transform_cost(b + c + 3) + double(remainder ? j : j - 1) * transform_cost(n + 2);
+    for (size_t r = c; r >= std::max<size_t>(thresholds.reciprocal, 3); r -= (r - 1) / 2) {
+      cost += transform_cost(r + 2) + transform_cost(2 * (r - (r - 1) / 2) + 2);
+    }
+    if (best == 0 || cost < best_cost) best = b, best_cost = cost;
+  }
+  return best;
 }
 
 }  // namespace
 
 void limbs_divide_newton(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
   size_t k = m - n + 1;  // quotient limbs
-  if (k > n + n / 2) return divide_newton_blocks(u, m, v, n, q, rem);
-  kernel_reached(KERNEL_DIVIDE_NEWTON);
-  // Work on operands whose divisor has about as many limbs as the quotient:
-  // a longer divisor is cut (the estimate is corrected anyway), a shorter
-  // one is padded with zero limbs below, which leaves the quotient as it is.
-  size_t pad = k > n ? k - n : 0;
-  size_t cut = n > k + 2 ? n - (k + 2) : 0;
-  limb_vector vw(pad, 0), uw(pad, 0);
-  vw.insert(vw.end(), v + cut, v + n);
-  uw.insert(uw.end(), u + cut, u + m);
-  limb d = normalizer(vw.data(), vw.size());
-  limbs_mul_small(vw.data(), vw.size(), d, 0, vw.data(), decimal_radix);
-  uw.push_back(limbs_mul_small(uw.data(), uw.size(), d, 0, uw.data(), decimal_radix));
-  limbs_trim(&uw);
-  limb_vector x = reciprocal(vw.data(), vw.size());
-  limb_vector qv = estimate_quotient(uw, vw, x);
-  limbs_trim(&qv);
-  limb_vector r;
-  correct_quotient(u, m, v, n, &qv, &r);
-  std::fill(q, q + k, 0);
-  std::copy(qv.begin(), qv.begin() + std::min(qv.size(), k), q);
-  if (rem) std::copy(r.begin(), r.begin() + n, rem);
+  divide_newton_blocks(u, m, v, n, newton_block(k, n, rem != nullptr), q, rem);
 }
 
 void limbs_divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
+  divide_recursive(u, m, v, n, q, rem, true);
+}
+
+namespace {
+
+// partial_blocks: whether a short top block may go by the divisor's top
+// part (whose own division, padded, would find a short top block again).
+void divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem, bool partial_blocks) {
   if (n == 1 || m == n) {
     limbs_divide_long(u, m, v, n, q, rem);
     return;
@@ -348,12 +478,12 @@ void limbs_divide_recursive(const limb *u, size_t m, const limb *v, size_t n, li
   size_t nn = j << e, shift = nn - n;
   limb d = normalizer(v, n);
   limb_vector vn(nn, 0), w;
-  limbs_mul_small(v, n, d, 0, vn.data() + shift, decimal_radix);
+  scale(v, n, d, vn.data() + shift);
   // The dividend in blocks of nn limbs, with room for a top block below v.
   size_t len = m + 1 + shift, blocks = (len + nn - 1) / nn;
   if (blocks < 2) blocks = 2;
   w.assign((blocks + 1) * nn, 0);
-  w[shift + m] = limbs_mul_small(u, m, d, 0, w.data() + shift, decimal_radix);
+  w[shift + m] = scale(u, m, d, w.data() + shift);
   if (limbs_compare(w.data() + (blocks - 1) * nn, nn, vn.data(), nn) >= 0) ++blocks;
   limb_vector qw((blocks - 1) * nn, 0), scratch(2 * nn + 2);
   size_t i = blocks - 2;
@@ -367,15 +497,23 @@ void limbs_divide_recursive(const limb *u, size_t m, const limb *v, size_t n, li
     limbs_divide_long(a, top, vn.data(), nn, qw.data() + i * nn, scratch.data());
     std::copy(scratch.begin(), scratch.begin() + nn, a);
     std::fill(a + nn, a + 2 * nn, 0);
+  } else if (partial_blocks && 4 * (top - nn + 1) <= 3 * nn) {  // a short block, by the divisor's top part
+    divide_partial_block(w.data() + i * nn, vn.data(), nn, top - nn + 1, qw.data() + i * nn);
   } else {
     ++i;
   }
-  while (i-- > 0) divide_2n_1n(w.data() + i * nn, vn.data(), nn, qw.data() + i * nn, scratch.data());
+  while (i-- > 1) divide_2n_1n(w.data() + i * nn, vn.data(), nn, qw.data() + i * nn, scratch.data());
+  if (i == 0) {  // the last block: its remainder is wanted only for rem
+    if (rem) divide_2n_1n(w.data(), vn.data(), nn, qw.data(), scratch.data());
+    else divide_2n_1n_quotient(w.data(), vn.data(), nn, qw.data(), scratch.data());
+  }
   size_t k = m - n + 1;
   std::copy(qw.begin(), qw.begin() + std::min(k, qw.size()), q);
   if (qw.size() < k) std::fill(q + qw.size(), q + k, 0);
-  if (rem) limbs_div_small(w.data() + shift, n, d, rem, decimal_radix);
+  if (rem) unscale(w.data() + shift, n, d, rem);
 }
+
+}  // namespace
 
 namespace {
 
@@ -397,15 +535,19 @@ void divide_by_cut(const limb *u, size_t m, const limb *v, size_t n, limb *q, li
 }  // namespace
 
 // Long division while the quotient or the divisor is short (its cost is
-// their product), Newton's reciprocal for the largest, recursive division
-// between; a divisor much longer than the quotient is cut first.
+// their product), Newton's reciprocal for the largest (and for long
+// quotients, whose blocks share it), recursive division between; a divisor
+// much longer than the quotient is cut first.
 void limbs_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
   size_t k = m - n + 1;
-  if (std::min(k, n) < std::max<size_t>(thresholds.divide_recursive, 4)) {
+  if (!rem && n >= k + cut_guard + std::max<size_t>(thresholds.divide_cut, 1)) {
+    divide_quotient_by_cut(u, m, v, n, q, false);
+  } else if (std::min(k, n) < std::max<size_t>(thresholds.divide_recursive, 4)) {
     limbs_divide_long(u, m, v, n, q, rem);
   } else if (n > 2 * k) {
     divide_by_cut(u, m, v, n, q, rem);
-  } else if (std::min(k, n) >= std::max<size_t>(thresholds.newton, 3)) {
+  } else if (std::min(k, n) >= std::max<size_t>(thresholds.newton, 3) ||
+             (k >= 2 * n && n >= std::max<size_t>(thresholds.newton / 2, 3))) {  // one reciprocal, many blocks
     limbs_divide_newton(u, m, v, n, q, rem);
   } else {
     limbs_divide_recursive(u, m, v, n, q, rem);

@@ -32,6 +32,8 @@ enum kernel_entry : int {
   KERNEL_DIVIDE_NEWTON,
   KERNEL_DIVIDE_NEWTON_BLOCKS, // a quotient longer than the divisor, by blocks on one reciprocal
   KERNEL_DIVIDE_CUT,           // a divisor over twice the quotient, cut to its top limbs
+  KERNEL_DIVIDE_CUT_QUOTIENT,  // the quotient alone of a longer divisor, from its top limbs
+  KERNEL_DIVIDE_PARTIAL_BLOCK, // a recursive division's short top block, by the divisor's top part
   KERNEL_RECIPROCAL_NEWTON,    // a Newton step of the reciprocal, by full products
   KERNEL_RECIPROCAL_CYCLIC,    // the same by a cyclic product
   KERNEL_CORRECT_CYCLIC,       // a Newton quotient made exact by a cyclic product

@@ -75,9 +75,10 @@ struct kernel_thresholds {
   size_t karatsuba_wide = 256;   // the two where the AVX-512 column products run
   size_t karatsuba_square_wide = 256;
   size_t ntt_square = 3000;      // the same for squares: below, Toom-3 (the transform's cost grows by steps)
-  size_t newton = 4000;          // from here on: division by a Newton reciprocal
+  size_t newton = 4000;          // from here on: division by a Newton reciprocal (from half of it, quotients of twice the divisor)
   size_t reciprocal = 1500;      // below: the reciprocal's Newton iteration starts by a division
   size_t divide_recursive = 150; // from here on (quotient and divisor): recursive division
+  size_t divide_cut = 16;        // from here on (divisor limbs beyond the quotient's and two): a quotient alone from the divisor's top
   size_t divide_words = 48;      // from here on (divisor limbs): long division on 18-digit words,
   size_t divide_words_vector = 8192;  // or this where the limbs' vector kernels run
   size_t radix_split = 16;       // from here on: divide-and-conquer conversion
@@ -109,7 +110,7 @@ extern bool wide_vector_kernels;
 bool kernels_use_avx512();
 // The smallest values every algorithm is correct at.
 constexpr kernel_thresholds minimum_thresholds{
-    .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .karatsuba_wide = 2, .karatsuba_square_wide = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .divide_words = 9, .divide_words_vector = 9, .radix_split = 2,
+    .karatsuba = 2, .ntt = 2, .square_schoolbook = 0, .karatsuba_square = 2, .karatsuba_wide = 2, .karatsuba_square_wide = 2, .ntt_square = 2, .newton = 3, .reciprocal = 3, .divide_recursive = 4, .divide_cut = 1, .divide_words = 9, .divide_words_vector = 9, .radix_split = 2,
     .kept_twiddles = 1, .high_product = 2, .short_product = 2, .toom3 = 5,
     .toom3_square = 5, .columns = 0, .word_karatsuba = 2, .word_karatsuba_square = 2,
     .root_residual = 0};
@@ -120,14 +121,16 @@ constexpr kernel_thresholds minimum_thresholds{
 // schoolbook at 2; on words, schoolbook at 1 word, Karatsuba from 2;
 // truncated products from 4 limbs, by the short product below the
 // transform; long division below 4 quotient or divisor limbs (on words
-// from 9 divisor limbs), recursive division at 4 to 7, Newton from 8 (its
-// reciprocal from 5, by cyclic products from 12); conversion split above 4
+// from 9 divisor limbs), recursive division at 4 to 7, Newton from 8 or
+// from 4 for a quotient twice the divisor (its
+// reciprocal from 5, by cyclic products from 12), a quotient alone from
+// the top limbs of a divisor 10 limbs longer; conversion split above 4
 // limbs; square roots' steps on the integer form from 20 digits. The build
 // with NUMBER_MIN_THRESHOLDS starts with them, so that the whole test suite
 // goes through every kernel.
 constexpr kernel_thresholds window_thresholds{
     .karatsuba = 3, .ntt = 12, .square_schoolbook = 2, .karatsuba_square = 3, .karatsuba_wide = 3, .karatsuba_square_wide = 3, .ntt_square = 12, .newton = 8,
-    .reciprocal = 5, .divide_recursive = 4, .divide_words = 9, .divide_words_vector = 9, .radix_split = 4,
+    .reciprocal = 5, .divide_recursive = 4, .divide_cut = 8, .divide_words = 9, .divide_words_vector = 9, .radix_split = 4,
     .kept_twiddles = 64, .high_product = 4, .short_product = 4, .toom3 = 5, .toom3_square = 5,
     .columns = 3, .word_karatsuba = 2, .word_karatsuba_square = 2, .root_residual = 20};
 

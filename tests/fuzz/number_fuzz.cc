@@ -59,6 +59,7 @@ constexpr size_t kernel_thresholds::*threshold_fields[] = {
     &kernel_thresholds::karatsuba_wide,   &kernel_thresholds::karatsuba_square_wide,
     &kernel_thresholds::ntt_square,       &kernel_thresholds::newton,
     &kernel_thresholds::reciprocal,       &kernel_thresholds::divide_recursive,
+    &kernel_thresholds::divide_cut,
     &kernel_thresholds::divide_words,     &kernel_thresholds::divide_words_vector,
     &kernel_thresholds::radix_split,      &kernel_thresholds::kept_twiddles,
     &kernel_thresholds::high_product,     &kernel_thresholds::short_product,

@@ -262,6 +262,7 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
       r = rr;
       r[0] /= 2;  // still below v
     }
+    if (iter % 7 == 3) r.assign(n, 0);  // exact: the quotient's next limb would be zero
     limb_vector u = dividend(q, v, r);
     size_t m = u.size();
     if (m < n) continue;
@@ -283,6 +284,8 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
       limbs_divide_newton(u.data(), m, v.data(), n, q2.data(), r2.data());
       EXPECT_EQ(q2, q_want) << "newton";
       EXPECT_EQ(r2, r_want) << "newton remainder";
+      limbs_divide_newton(u.data(), m, v.data(), n, q2.data(), nullptr);
+      EXPECT_EQ(q2, q_want) << "newton, the quotient alone";
       thresholds.divide_recursive = 4 + rng() % 8;
       limbs_divide_recursive(u.data(), m, v.data(), n, q2.data(), r2.data());
       EXPECT_EQ(q2, q_want) << "recursive " << thresholds.divide_recursive;
@@ -331,6 +334,45 @@ TEST(kernels, long_division_at_the_shift_and_balancing_edges) {
         }
       }
     }
+  }
+}
+
+// Quotients alone by divisors longer than the quotient come from the
+// divisor's top limbs; a low divisor part of nines with a small remainder
+// (or zeros with the largest) leaves the cut quotient one off, and a zero
+// or tiny quotient sits at the check's edge.
+TEST(kernels, quotients_alone_by_long_divisors_are_exact) {
+  settings_guard guard;
+  std::mt19937_64 rng(31);
+  for (int iter = 0; iter < 3000; ++iter) {
+    size_t k = iter % 3 == 0 ? 1 + rng() % 3 : 1 + rng() % 40, n = k + 2 + 1 + rng() % 60;
+    limb_vector v = pattern(rng, n, decimal_limb_base, static_cast<int>(rng() % 8));
+    size_t cut = n - (k + 2), tail = 1 + rng() % cut;
+    if (iter % 4 == 1) std::fill(v.begin(), v.begin() + tail, top_limb);
+    if (iter % 4 == 2) std::fill(v.begin(), v.begin() + tail, 0);
+    limb_vector q = pattern(rng, k, decimal_limb_base, static_cast<int>(rng() % 8));
+    if (iter % 17 == 0) q.assign(1, rng() % 3);
+    limb_vector r(n, 0);
+    if (iter % 4 == 2 || iter % 5 == 0) {  // the largest remainder, v - 1
+      r = v;
+      const limb one = 1;
+      limbs_sub(r.data(), n, &one, 1, r.data(), decimal_radix);
+    } else {
+      r[0] = static_cast<limb>(rng() % 3);
+    }
+    limb_vector u = dividend(q, v, r);
+    size_t m = std::max(u.size(), n);
+    u.resize(m, 0);
+    limb_vector q_want(m - n + 1, 0);
+    std::copy(q.begin(), q.end(), q_want.begin());
+    SCOPED_TRACE("sizes " + std::to_string(m) + "/" + std::to_string(n) + " iteration " + std::to_string(iter));
+    thresholds.divide_cut = 1 + rng() % 4;
+    thresholds.divide_recursive = iter % 2 ? 4 + rng() % 8 : guard.saved.divide_recursive;
+    thresholds.ntt = iter % 3 ? 4 : guard.saved.ntt;  // the cyclic correction too
+    limb_vector q2(m - n + 1);
+    limbs_divide(u.data(), m, v.data(), n, q2.data(), nullptr);
+    EXPECT_EQ(q2, q_want) << "cut from " << thresholds.divide_cut;
+    thresholds = guard.saved;
   }
 }
 

@@ -669,6 +669,7 @@ void randomize_thresholds(random_source *r) {
   thresholds.reciprocal = 3 + r->below(40);
   thresholds.square_schoolbook = r->below(30);
   thresholds.divide_recursive = 4 + r->below(30);
+  thresholds.divide_cut = 1 + r->below(20);
   thresholds.divide_words = thresholds.divide_words_vector = r->one_in(3) ? size_t{1} << 30 : 9 + r->below(30);
   thresholds.radix_split = 2 + r->below(20);
   thresholds.kept_twiddles = size_t{1} << r->below(12);

@@ -36,6 +36,10 @@ def cases(rng):
     def n(whole, fraction=0):
         return number(rng, whole, fraction)
 
+    def exact(quotient, divisor):  # a dividend that the divisor divides
+        q, d = n(quotient), n(divisor)
+        return [str(int(q) * int(d)), d]
+
     table = [
         ("product of 20,000-digit integers", "mul", model.mul, [n(20000), n(20000)], 0),
         ("product of 30,000-digit fractions, truncated", "mul", model.mul,
@@ -45,6 +49,11 @@ def cases(rng):
         ("quotient of 60,000 by 30,000 digits", "div", model.div, [n(60000), n(30000)], 0),
         ("quotient of 40,000-digit quotient and divisor", "div", model.div, [n(80000), n(40000)], 0),
         ("quotient at scale 5,000", "div", model.div, [n(30000, 100), n(20000, 20)], 5000),
+        ("quotient of 100,000 by 20,000 digits, in blocks", "div", model.div, [n(100000), n(20000)], 0),
+        ("exact quotient of 80,000 by 40,000 digits", "div", model.div, exact(40000, 40000), 0),
+        ("exact quotient of 100,000 by 25,000 digits", "div", model.div, exact(75000, 25000), 0),
+        ("quotient of 60,000 by 50,000 digits", "div", model.div, [n(60000), n(50000)], 0),
+        ("quotient of 30,000 by 12,000 digits", "div", model.div, [n(30000), n(12000)], 0),
         ("remainder of 60,000 by 25,000 digits", "mod", model.mod, [n(60000), n(25000)], 0),
         ("square root of 40,000 digits", "sqrt", model.sqrt, [n(40000)], 0),
         ("square root of 20,000 digits at scale 40,000", "sqrt", model.sqrt, [n(20000)], 40000),
