@@ -126,6 +126,22 @@ void trim_work(limb_vector *v) {
   if (v->capacity() > kept_limbs) limb_vector().swap(*v);
 }
 
+// u[0, shift / 9 + na + 1) := the dividend's na limbs shifted up by
+// shift >= 0 decimal places; returns the count without leading zero limbs.
+size_t shift_up(const arbnum &a, size_t na, int64_t shift, limb *u) {
+  size_t whole = static_cast<size_t>(shift / num_limb_digits);
+  std::fill(u, u + whole, 0);
+  std::copy(a.limbs(), a.limbs() + na, u + whole);
+  u[whole + na] = 0;
+  if (shift % num_limb_digits != 0) {  // whole limbs alone (the usual case) need no pass
+    u[whole + na] = limbs_mul_small(u + whole, na, power_of_ten[shift % num_limb_digits], 0, u + whole,
+                                    decimal_radix);
+  }
+  size_t m = whole + na + 1;
+  while (m > 0 && u[m - 1] == 0) --m;
+  return m;
+}
+
 // *u := the dividend's limbs shifted by shift decimal places (up, or down
 // with truncation when negative), trimmed.
 void shift_dividend(const arbnum &a, int64_t shift, limb_vector *u) {
@@ -135,14 +151,31 @@ void shift_dividend(const arbnum &a, int64_t shift, limb_vector *u) {
     *u = limbs_drop_digits(*u, static_cast<size_t>(-shift));
     return;
   }
-  size_t whole = static_cast<size_t>(shift / num_limb_digits);
-  u->assign(whole + na + 1, 0);
-  std::copy(a.limbs(), a.limbs() + na, u->begin() + static_cast<ptrdiff_t>(whole));
-  if (shift % num_limb_digits != 0) {  // whole limbs alone (the usual case) need no pass
-    (*u)[whole + na] = limbs_mul_small(u->data() + whole, na, power_of_ten[shift % num_limb_digits], 0,
-                                       u->data() + whole, decimal_radix);
+  u->resize(static_cast<size_t>(shift / num_limb_digits) + na + 1);
+  u->resize(shift_up(a, na, shift, u->data()));
+}
+
+// A dividend of a few dozen limbs shifted up: its limbs and the quotient's
+// on the stack, and the quotient into the result's own record where it
+// has the room (as a product's). False for other operands.
+constexpr size_t stack_dividend = 96;
+bool divide_on_stack(const arbnum &a, const limb *v, size_t n, int64_t shift, int32_t scale, bool negative,
+                     arbnum *result) {
+  size_t na = significant_limbs(a);
+  if (shift < 0 || static_cast<size_t>(shift / num_limb_digits) + na + 2 > stack_dividend) return false;
+  limb u[stack_dividend], q[stack_dividend];
+  size_t m = shift_up(a, na, shift, u), k = 0;
+  if (limbs_compare(u, m, v, n) >= 0) {
+    k = m - n + 1;
+    limbs_divide(u, m, v, n, q, nullptr);
   }
-  limbs_trim(u);
+  int32_t pad = fraction_padding(scale);
+  if (pad > 0 && k > 0) {
+    q[k] = limbs_mul_small(q, k, power_of_ten[pad], 0, q, decimal_radix);
+    ++k;
+  }
+  store_product(q, k, num_fraction_limbs(scale), scale, negative, result);
+  return true;
 }
 
 // The same quotient on the limb kernels, in the work vectors.
@@ -211,7 +244,10 @@ int num_divide(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) 
   int64_t shift = int64_t{scale} + num_limb_digits * (int64_t{num_fraction_limbs(b->scale)} - int64_t(low) -
                                                        num_fraction_limbs(a->scale));
   arbnum quotient;
-  if (!divide_wide(a, v, n, shift, &quotient, scale)) quotient = divide_limbs(a, v, n, shift, scale);
+  if (!divide_wide(a, v, n, shift, &quotient, scale)) {
+    if (divide_on_stack(a, v, n, shift, scale, a->sign != b->sign, result)) return 0;
+    quotient = divide_limbs(a, v, n, shift, scale);
+  }
   if (a->sign != b->sign && !num_is_zero(quotient)) quotient->sign = sign_minus;
   *result = std::move(quotient);
   return 0;

@@ -354,7 +354,8 @@ void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q
   }
 #if defined(NUMBER_WIDE_WORDS)
   // The vector kernel on limbs keeps up with the scalar one on words up to
-  // long divisors.
+  // long divisors (through 7000 limbs, and three times as fast for the short
+  // quotients that long division gets at such sizes).
   size_t from = kernels_use_avx2() ? thresholds.divide_words_vector : thresholds.divide_words;
   if (n >= std::max<size_t>(from, 9)) return words_divide_long(u, m, v, n, q, rem);
 #endif

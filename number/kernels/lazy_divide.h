@@ -4,16 +4,19 @@
 // differ in the two passes over the remainder's rows.
 //
 // The remainder is kept in signed 64-bit limbs that need not lie in
-// [0, base): each step subtracts q v from it without carrying, and every
-// eighth step a pass moves the limbs' multiples of the base one limb up
-// (approximately, so without a carry chain). The quotient limb comes from
-// the top three remainder limbs, exact in 128 bits, and the top three of
-// the divisor, in floating point; it can be one off either way, which the
-// next step's limb absorbs (quotient limbs are signed too). After the last
-// step the remainder is carried exactly and brought into [0, v) by adding
-// or subtracting v, and the quotient limbs are carried into [0, base).
+// [0, base): each step subtracts q v from it without carrying (the
+// divisor's lower limbs balanced around zero), and every sixteenth step a
+// pass moves the limbs' multiples of the base one limb up (approximately,
+// so without a carry chain). The quotient limb comes from the remainder's
+// top limbs, kept exact in registers, by products with fixed-point
+// reciprocals of the divisor's top three limbs; it is the true limb or one
+// above, which the next step's limb absorbs (quotient limbs are signed
+// too). After the last step the remainder is carried exactly and brought
+// into [0, v) by adding or subtracting v, and the quotient limbs are
+// carried into [0, base).
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "number/kernels/limbs.h"
@@ -21,11 +24,15 @@
 namespace number::lazy {
 
 constexpr uint64_t base = decimal_limb_base;
-constexpr size_t steps_per_normalization = 8;  // 8 (base + 1)(base - 1) + 1.5 10^10 < 2^63
+// Between passes a limb takes one row's product with the divisor's top limb
+// (at most base^2) and the others' with its balanced lower limbs (at most
+// base (base / 2 + 1)), on top of at most 1.5 10^10: 16 rows make 8.5 10^18
+// + 3 10^10 < 2^63.
+constexpr size_t steps_per_normalization = 16;
 
 // w[0, n] -= q1 v[0, n) + q2 v[-1, n - 1) for v with zeros at v[-1] and
-// v[n] (the second row one limb up). Quotient limbs lie within base + 4 of
-// [0, base), so every factor fits 32 bits.
+// v[n] (the second row one limb up). Quotient limbs lie within base of
+// zero and the divisor's within base, so every factor fits 32 bits.
 inline void submul(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
   const int64_t *below = v - 1;  // v[i - 1] would wrap its index at i = 0
   for (size_t i = 0; i <= n; ++i) w[i] -= mul_narrow(q1, v[i]) + mul_narrow(q2, below[i]);
@@ -86,6 +93,16 @@ struct signed_words {
   }
 };
 
+// floor(a m / 2^64) for m >= 0.
+inline int64_t mul_high_signed(int64_t a, int64_t m) {
+#if defined(NUMBER_INT128)
+  return static_cast<int64_t>((static_cast<__int128>(a) * m) >> 64);
+#else
+  uint64_t h = mul_high(static_cast<uint64_t>(a), static_cast<uint64_t>(m));
+  return static_cast<int64_t>(h - (a < 0 ? static_cast<uint64_t>(m) : 0));
+#endif
+}
+
 // x2 B + x1 for remainder limbs whose sum is known to fit (it is within
 // 2 10^18 of zero however large x1 is): wrapping arithmetic is exact.
 inline int64_t join(int64_t x2, int64_t x1) {
@@ -111,17 +128,39 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   std::fill(buffer.p, w, 0);
   for (size_t i = 0; i < m; ++i) w[i] = u[i];
   for (size_t i = m; i < m + 4; ++i) w[i] = 0;
+  // The divisor's lower limbs balanced, each within base / 2 + 1 of zero,
+  // which halves their products; no carry chain, so the loop vectorizes.
   std::fill(vx - 8, vx, 0);
-  for (size_t i = 0; i < n; ++i) vx[i] = v[i];
+  auto balance = [](limb x) { return int64_t{x > base / 2}; };
+  vx[0] = int64_t{v[0]} - balance(v[0]) * int64_t{base};  // (n >= 2)
+  for (size_t i = 1; i + 1 < n; ++i) vx[i] = int64_t{v[i]} - balance(v[i]) * int64_t{base} + balance(v[i - 1]);
+  vx[n - 1] = int64_t{v[n - 1]} + balance(v[n - 2]);
   for (size_t i = n; i < n + 4; ++i) vx[i] = 0;
-  const double inv_top = 1.0 / (double(v[n - 1]) + double(v[n - 2]) * 1e-9 + (n >= 3 ? double(v[n - 3]) * 1e-18 : 0.0));
-  const double inv_low = 1e-9 * inv_top, inv_below = 1e-18 * inv_top;
   const int64_t b = static_cast<int64_t>(base);
-  // The quotient limb from the remainder's top limbs x2 B + x1, x0, x_1,
-  // one off at most either way. The three terms are converted and scaled
-  // side by side: each pass waits on this chain twice.
-  auto estimate = [&](int64_t x21, int64_t x0, int64_t x_1) {
-    return static_cast<int64_t>(double(x21) * inv_top + (double(x0) * inv_low + double(x_1) * inv_below));
+  // The quotient limb from the remainder's top limbs x2 B + x1 (X), x0 and
+  // x_1 over the divisor's top V = v1 B^2 + v2 B + v3: floor((X B^2 + x0 B +
+  // x_1) / V) by three products with reciprocals of V in fixed point (2^26
+  // a unit), X taken shifted up by e bits so that the top reciprocal keeps
+  // its precision whatever the top limb, plus 2^-16, more than the rounding
+  // and the limbs left out (x_2 B^-1 at most 10^-8) can take off and less
+  // than they can add. The limb is the true one or one above, so remainders
+  // stay in [-v, v) and quotient limbs in [-base / 40000, base].
+  //   |X| stays below (B + 1) V / B^2 + 10^10 (the lower limbs are within
+  // 2^63 of zero), so X 2^e fits 62 bits.
+  constexpr int fraction_bits = 26;  // and 0x1p90 = 2^(64 + 26)
+  const double top3 = double(v[n - 1]) * 1e18 + double(v[n - 2]) * 1e9 + (n >= 3 ? double(v[n - 3]) : 0.0);
+  const int e = std::countl_zero(static_cast<uint64_t>((1e9 + 1) * (top3 * 1e-18) + 1e10)) - 2;
+  const int64_t inv_top = static_cast<int64_t>(1e18 / top3 * 0x1p28 * double(uint64_t{1} << (62 - e)));  // below 2^63
+  const int64_t inv_low = static_cast<int64_t>(1e9 / top3 * 0x1p90);
+  const int64_t inv_below = static_cast<int64_t>(1 / top3 * 0x1p90);
+  constexpr int64_t bias = int64_t{1} << (fraction_bits - 16);
+  auto estimate = [&](int64_t x21e, int64_t x0, int64_t x_1) {
+    return (mul_high_signed(x21e, inv_top) + mul_high_signed(x0, inv_low) + (mul_high_signed(x_1, inv_below) + bias)) >>
+           fraction_bits;
+  };
+  // X 2^e B + x0 2^e, wrapping (the value the next X 2^e takes fits).
+  auto join_up = [&](int64_t x21e, int64_t x0) {
+    return static_cast<int64_t>(static_cast<uint64_t>(x21e) * base + (static_cast<uint64_t>(x0) << e));
   };
   auto subtract = [&](int64_t *at, int64_t q1, int64_t q2) {
     row_passes::submul(at, vx, n, q1, q2);
@@ -129,31 +168,32 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   const int64_t v1 = vx[int64_t(n) - 1], v2 = vx[int64_t(n) - 2], v3 = vx[int64_t(n) - 3], v4 = vx[int64_t(n) - 4],
                 v5 = vx[int64_t(n) - 5], v6 = vx[int64_t(n) - 6];
   const int64_t v12 = join(v1, v2);
+  const uint64_t v12e = static_cast<uint64_t>(v12) << e;
   // The remainder's top five limbs, kept in registers so that the next
   // quotient limb need not wait for the pass over the whole remainder.
   size_t top = m;
-  // x21 is join(c0, c1), carried from pass to pass as one product less
-  // than the joins would take.
+  // x21e is join(c0, c1) 2^e, carried from pass to pass as one product
+  // less than the joins would take.
   int64_t c0 = 0, c1 = w[m - 1], c2 = w[int64_t(m) - 2], c3 = w[int64_t(m) - 3], c4 = w[int64_t(m) - 4];
-  int64_t x21 = join(c0, c1);
+  int64_t x21e = static_cast<int64_t>(static_cast<uint64_t>(join(c0, c1)) << e);
   size_t since = 0, low = m;  // rows since the last normalization; lowest limb they touched
   auto make_room = [&](size_t rows) {
     if (since + rows <= steps_per_normalization) return;
     row_passes::normalize(w, low, top);
     since = 0;
     c0 = w[top], c1 = w[top - 1], c2 = w[top - 2], c3 = w[int64_t(top) - 3], c4 = w[int64_t(top) - 4];
-    x21 = join(c0, c1);
+    x21e = static_cast<int64_t>(static_cast<uint64_t>(join(c0, c1)) << e);
   };
   size_t j = k;
   if (k % 2 == 1) {  // one limb: w[j, j + n] -= q v
     j = k - 1;
-    int64_t qj = estimate(x21, c2, c3);
+    int64_t qj = estimate(x21e, c2, c3);
     qd[j] = qj;
     int64_t p1 = c1 - qj * v1, p2 = c2 - qj * v2, p3 = c3 - qj * v3, p4 = c4 - qj * v4;
     int64_t p5 = w[int64_t(top) - 5] - qj * v5;
     subtract(w + j, qj, 0);
     c0 = join(c0, p1), c1 = p2, c2 = p3, c3 = p4, c4 = p5;
-    x21 = join(c0, c1);
+    x21e = static_cast<int64_t>(static_cast<uint64_t>(join(c0, c1)) << e);
     w[top] = 0;
     w[--top] = c0;
     since = 1;
@@ -162,12 +202,13 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   while (j >= 2) {  // two limbs: w[j, j + n + 1] -= (q_hi B + q_lo) v
     j -= 2;
     make_room(2);
-    int64_t qh = estimate(x21, c2, c3);
-    // join(x21 - qh v1, c2 - qh v2), and the next x21 likewise, in wrapping
-    // arithmetic (exact, as in join) with one product after each estimate.
-    int64_t x = static_cast<int64_t>(static_cast<uint64_t>(join(x21, c2)) - static_cast<uint64_t>(qh) * v12);
-    int64_t ql = estimate(x, c3 - qh * v3, c4 - qh * v4);
-    x21 = static_cast<int64_t>(static_cast<uint64_t>(join(x, c3 - qh * v3)) - static_cast<uint64_t>(ql) * v12);
+    int64_t qh = estimate(x21e, c2, c3);
+    // join(X - qh v1, c2 - qh v2) 2^e, and the next x21e likewise, in
+    // wrapping arithmetic (exact, as in join) with one product after each
+    // estimate.
+    int64_t xe = static_cast<int64_t>(static_cast<uint64_t>(join_up(x21e, c2)) - static_cast<uint64_t>(qh) * v12e);
+    int64_t ql = estimate(xe, c3 - qh * v3, c4 - qh * v4);
+    x21e = static_cast<int64_t>(static_cast<uint64_t>(join_up(xe, c3 - qh * v3)) - static_cast<uint64_t>(ql) * v12e);
     qd[j + 1] = qh;
     qd[j] = ql;
     int64_t p1 = c1 - qh * v1, p2 = c2 - ql * v1 - qh * v2, p3 = c3 - ql * v2 - qh * v3;
@@ -184,7 +225,7 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   // The remainder w[0, n): after an approximate pass its limbs lie within
   // 1.5 10^10 of zero, so the top two show whether it is in [0, v) unless it
   // is near either end; only then, or when it is wanted, is it carried.
-  normalize(w, 0, n - 1, 0);
+  row_passes::normalize(w, 0, n - 1);
   const int64_t top2 = join(w[n - 1], w[n - 2]), v_top2 = join(v1, v2);
   if (rem || top2 < 32 || top2 > v_top2 - 32) {
     split_exact(w, n - 1);
@@ -199,31 +240,41 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
     while (w[n - 1] < 0) {  // add v back
       int64_t c = 0;
       for (size_t i = 0; i + 1 < n; ++i) {
-        int64_t t = w[i] + v[i] + c;
+        int64_t t = w[i] + int64_t{v[i]} + c;
         c = t >= b;
         w[i] = t - (c ? b : 0);
       }
-      w[n - 1] += v[n - 1] + c;
+      w[n - 1] += int64_t{v[n - 1]} + c;
       --qd[0];
     }
     while (at_least_v()) {
       int64_t c = 0;
       for (size_t i = 0; i + 1 < n; ++i) {
-        int64_t t = w[i] - v[i] - c;
+        int64_t t = w[i] - int64_t{v[i]} - c;
         c = t < 0;
         w[i] = t + (c ? b : 0);
       }
-      w[n - 1] -= v[n - 1] + c;
+      w[n - 1] -= int64_t{v[n - 1]} + c;
       ++qd[0];
     }
     if (rem) {
       for (size_t i = 0; i < n; ++i) rem[i] = static_cast<limb>(w[i]);
     }
   }
-  int64_t c = 0;  // quotient limbs within base + 4 of [0, base)
+  // Quotient limbs lie in [-base / 40000, base], the lowest within one more
+  // after the corrections: carries of -1, 0 or 1, and almost always none
+  // (a limb out of [0, base) follows a near miss), so first a look that
+  // vectorizes.
+  bool in_range = true;
+  for (size_t i = 0; i < k; ++i) in_range &= static_cast<uint64_t>(qd[i]) < base;
+  if (in_range) {
+    for (size_t i = 0; i < k; ++i) q[i] = static_cast<limb>(qd[i]);
+    return;
+  }
+  int64_t c = 0;
   for (size_t i = 0; i < k; ++i) {
     int64_t t = qd[i] + c;
-    c = int64_t{t >= b} + int64_t{t >= 2 * b} - int64_t{t < 0} - int64_t{t < -b};
+    c = int64_t{t >= b} - int64_t{t < 0};
     q[i] = static_cast<limb>(t - c * b);
   }
 }

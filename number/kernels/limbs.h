@@ -80,7 +80,7 @@ struct kernel_thresholds {
   size_t divide_recursive = 150; // from here on (quotient and divisor): recursive division
   size_t divide_cut = 16;        // from here on (divisor limbs beyond the quotient's and two): a quotient alone from the divisor's top
   size_t divide_words = 48;      // from here on (divisor limbs): long division on 18-digit words,
-  size_t divide_words_vector = 1800;  // or this where the limbs' vector kernels run
+  size_t divide_words_vector = 8192;  // or this where the limbs' vector kernels run
   size_t radix_split = 16;       // from here on: divide-and-conquer conversion
   size_t kept_twiddles = size_t{1} << 18;  // transform lengths whose tables are kept between products
   size_t high_product = 40;      // from here on (both operands' limbs): truncated products skip the low part

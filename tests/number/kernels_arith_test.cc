@@ -225,6 +225,22 @@ limb_vector dividend(const limb_vector &q, const limb_vector &v, const limb_vect
   return u;
 }
 
+// The long division's quotient and remainder, and its quotient alone, on
+// nine-digit limbs with (path 0) and without vectors and on 18-digit words
+// (path 2).
+void expect_long_division(const limb_vector &u, const limb_vector &v, const limb_vector &q_want,
+                          const limb_vector &r_want, int path) {
+  vector_kernels = path == 0;
+  thresholds.divide_words = thresholds.divide_words_vector = path == 2 ? 9 : size_t{1} << 30;
+  size_t m = u.size(), n = v.size();
+  limb_vector q1(m - n + 1), r1(n), q0(m - n + 1);
+  limbs_divide_long(u.data(), m, v.data(), n, q1.data(), r1.data());
+  EXPECT_EQ(q1, q_want) << "long, path " << path;
+  EXPECT_EQ(r1, r_want) << "long remainder, path " << path;
+  limbs_divide_long(u.data(), m, v.data(), n, q0.data(), nullptr);
+  EXPECT_EQ(q0, q_want) << "long without remainder, path " << path;
+}
+
 TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
   settings_guard guard;
   std::mt19937_64 rng(17);
@@ -255,15 +271,8 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
     std::copy(q.begin(), q.end(), q_want.begin());
     limb_vector r_want(n, 0);
     std::copy(r.begin(), r.end(), r_want.begin());
-    for (int path = 0; path < 3; ++path) {  // nine-digit limbs with and without vectors, 18-digit words
-      vector_kernels = path == 0;
-      thresholds.divide_words = thresholds.divide_words_vector = path == 2 ? 9 : size_t{1} << 30;
-      limb_vector q1(m - n + 1), r1(n), q0(m - n + 1);
-      limbs_divide_long(u.data(), m, v.data(), n, q1.data(), r1.data());
-      EXPECT_EQ(q1, q_want) << "long, path " << path;
-      EXPECT_EQ(r1, r_want) << "long remainder, path " << path;
-      limbs_divide_long(u.data(), m, v.data(), n, q0.data(), nullptr);
-      EXPECT_EQ(q0, q_want) << "long without remainder, path " << path;
+    for (int path = 0; path < 3; ++path) {
+      expect_long_division(u, v, q_want, r_want, path);
       thresholds.newton = 3 + rng() % 6;
       thresholds.reciprocal = 3 + rng() % 6;
       thresholds.karatsuba = thresholds.karatsuba_wide = 2 + rng() % 4;
@@ -285,6 +294,45 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
       limbs_divide(u.data(), m, v.data(), n, q2.data(), r2.data());
       EXPECT_EQ(q2, q_want) << "dispatched, recursive " << thresholds.divide_recursive;
       thresholds = guard.saved;
+    }
+  }
+}
+
+// The long division's estimates shift the remainder's top by the divisor's
+// top limb and its rows balance the divisor's lower limbs around zero: top
+// limbs from 1 to base - 1, lower limbs at the balancing edge base / 2,
+// quotient limbs of all nines or zeros (the estimates' worst cases) and
+// remainders 0 and v - 1, on every path, long quotients included (many
+// passes between renormalizations).
+TEST(kernels, long_division_at_the_shift_and_balancing_edges) {
+  settings_guard guard;
+  std::mt19937_64 rng(31);
+  const limb half = decimal_limb_base / 2;
+  const limb tops[] = {1, 2, 9, 10, 999, 123457, 99999999, half - 1, half, half + 1, top_limb};
+  const limb lows[] = {0, top_limb, half, half + 1, half - 1};
+  for (limb top : tops) {
+    for (limb low : lows) {
+      for (size_t n : {2, 3, 4, 7, 12, 33}) {
+        for (size_t k : {1, 2, 13, 80}) {
+          limb_vector v(n, low);
+          v.back() = top;
+          if (n > 2) v[0] = static_cast<limb>(rng() % decimal_limb_base);  // an odd low limb now and then
+          limb_vector q = pattern(rng, k, decimal_limb_base, k % 2 == 0 ? 0 : 6);
+          if (k == 13) q.assign(k, 0), q.back() = 1;  // a quotient of zero limbs below its top
+          limb_vector rr = v;
+          const limb one = 1;
+          limbs_sub(rr.data(), n, &one, 1, rr.data(), decimal_radix);
+          for (const limb_vector &r : {limb_vector(n, 0), rr}) {
+            limb_vector u = dividend(q, v, r);
+            size_t m = u.size();
+            SCOPED_TRACE("top " + std::to_string(top) + " low " + std::to_string(low) + " sizes " +
+                         std::to_string(m) + "/" + std::to_string(n));
+            limb_vector q_want(m - n + 1, 0), r_want(r);
+            std::copy(q.begin(), q.end(), q_want.begin());
+            for (int path = 0; path < 3; ++path) expect_long_division(u, v, q_want, r_want, path);
+          }
+        }
+      }
     }
   }
 }

@@ -348,6 +348,11 @@ unsigned through_only_handle(const digit_number &a, const digit_number &b) {
   check("a += b", num_add, false, plain_add(a, b));
   check("a -= b", num_sub, false, plain_sub(a, b));
   check("a += a", num_add, true, plain_add(a, a));
+  // Quotients go into the result's record too, once the operands are read.
+  auto divide = [](const arbnum &x, const arbnum &y, arbnum *r) { (void)num_divide(x, y, r, 12); };
+  digit_number q;
+  if (plain_divide(a, b, &q, 12)) check("a /= b", divide, false, q);
+  if (plain_divide(a, a, &q, 12)) check("a /= a", divide, true, q);
   return reused;
 }
 
