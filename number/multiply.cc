@@ -76,6 +76,27 @@ bool multiply_few(const arbnum &a, size_t na, const arbnum &b, size_t nb, arbnum
   return true;
 }
 
+// Integers of at most two limbs each: the four limbs of the product by
+// columns in plain 64-bit arithmetic (each column stays below 2.1 10^18),
+// with none of the general path's set-up. The operands' limbs are read
+// before the result is written, so the result may be either operand.
+bool multiply_small_integers(const arbnum &a, const arbnum &b, arbnum *result) {
+  if (a->scale != 0 || b->scale != 0 || a->length > 2 * num_limb_digits || b->length > 2 * num_limb_digits) return false;
+  constexpr uint64_t base = num_limb_base;
+  uint64_t x0 = a.limbs()[0], x1 = a->length > num_limb_digits ? a.limbs()[1] : 0;
+  uint64_t y0 = b.limbs()[0], y1 = b->length > num_limb_digits ? b.limbs()[1] : 0;
+  uint64_t c = x0 * y0, h = div_limb_base(c);
+  limb p[4];
+  p[0] = static_cast<limb>(c - h * base);
+  c = x0 * y1 + x1 * y0 + h, h = div_limb_base(c);
+  p[1] = static_cast<limb>(c - h * base);
+  c = x1 * y1 + h, h = div_limb_base(c);
+  p[2] = static_cast<limb>(c - h * base);
+  p[3] = static_cast<limb>(h);
+  store_product(p, 4, 0, 0, a->sign != b->sign, result);
+  return true;
+}
+
 // Integers below the limb base at a scale of at most 9 digits: the
 // quotient floor(a 10^s / b) stays below 10^18, and so does its aligned form.
 bool divide_small(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
@@ -200,6 +221,7 @@ arbnum divide_limbs(const arbnum &a, const limb *v, size_t n, int64_t shift, int
 // Past a few limbs the dropped part is not computed at all: the high
 // product gives the kept limbs exactly from the partial products near them.
 void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
+  if (multiply_small_integers(a, b, result)) return;
   int64_t full = static_cast<int64_t>(a->scale) + b->scale;
   int32_t wanted = max3(scale, a->scale, b->scale);
   int32_t kept = full < wanted ? static_cast<int32_t>(full) : wanted;

@@ -331,9 +331,9 @@ TEST_F(differential, machine_integers_convert_like_the_reference) {
 
 // --- Addition and subtraction ----------------------------------------------------------
 
-// a += b, a -= b and a += a with the result in a's handle, which holds the
-// record alone (a small result may then be written over it); returns how
-// many of the three reused the record, after checking each result.
+// a += b, a -= b, a += a, quotients and products with the result in a's
+// handle, which holds the record alone (a small result may then be written
+// over it); returns how many reused the record, after checking each result.
 unsigned through_only_handle(const digit_number &a, const digit_number &b) {
   unsigned reused = 0;
   arbnum nb = from_digit_number(b);
@@ -353,6 +353,10 @@ unsigned through_only_handle(const digit_number &a, const digit_number &b) {
   digit_number q;
   if (plain_divide(a, b, &q, 12)) check("a /= b", divide, false, q);
   if (plain_divide(a, a, &q, 12)) check("a /= a", divide, true, q);
+  // So do small products, read before they are written.
+  auto multiply = [](const arbnum &x, const arbnum &y, arbnum *r) { num_multiply(x, y, r, 12); };
+  check("a *= b", multiply, false, plain_multiply(a, b, 12));
+  check("a *= a", multiply, true, plain_multiply(a, a, 12));
   return reused;
 }
 
