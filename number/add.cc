@@ -40,10 +40,6 @@ void add_small(const arbnum &a, const arbnum &b, bool subtract, arbnum *result) 
   *result = with_sign(record_from_small(m, scale), sign);
 }
 
-// An integer below 10^18 (scale 0, one or two limbs), as loop counters and
-// their sums are.
-bool small_integer(const arbnum &n) { return n->scale == 0 && n->length <= 2 * num_limb_digits; }
-
 // a + b or a - b for two small integers in 64-bit arithmetic, into a's
 // record when the result handle holds it alone and it has room; false,
 // with nothing done, when the magnitude reaches 10^18. The result has at

@@ -131,6 +131,10 @@ constexpr uint64_t wide_power_of_ten[small_integer_digits + 1] = {
     10000000000u, 100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
     1000000000000000u, 10000000000000000u, 100000000000000000u, 1000000000000000000u};
 
+// Whether n is such an integer (one or two limbs), as loop counters and
+// their sums are.
+inline bool small_integer(const arbnum &n) { return n->scale == 0 && n->length <= 2 * num_limb_digits; }
+
 // The value of an integer record of at most 18 digits.
 inline uint64_t small_integer_value(const arbnum &n) {
   const limb *l = n.limbs();

@@ -81,7 +81,7 @@ bool multiply_few(const arbnum &a, size_t na, const arbnum &b, size_t nb, arbnum
 // with none of the general path's set-up. The operands' limbs are read
 // before the result is written, so the result may be either operand.
 bool multiply_small_integers(const arbnum &a, const arbnum &b, arbnum *result) {
-  if (a->scale != 0 || b->scale != 0 || a->length > 2 * num_limb_digits || b->length > 2 * num_limb_digits) return false;
+  if (!small_integer(a) || !small_integer(b)) return false;
   constexpr uint64_t base = num_limb_base;
   uint64_t x0 = a.limbs()[0], x1 = a->length > num_limb_digits ? a.limbs()[1] : 0;
   uint64_t y0 = b.limbs()[0], y1 = b->length > num_limb_digits ? b.limbs()[1] : 0;

@@ -353,16 +353,19 @@ constexpr std::array<command_fn, 256> command_table = make_command_table();
 
 // --- Running strings -------------------------------------------------------------
 
+// The top of register r when it is a number; else null.
+const arbnum *register_number(unsigned char r) {
+  const value_stack &reg = registers[r];
+  return reg.empty() || reg.back().kind != KIND_NUMBER ? nullptr : &reg.back().number;
+}
+
 // "l r +" and "l r -" (as ls+ in a loop's body): the top, a number, and
 // register r's number, read where it is rather than pushed and popped.
 bool add_register(unsigned char r, bool subtract) {
-  const value_stack &reg = registers[r];
-  if (reg.empty() || reg.back().kind != KIND_NUMBER || main_stack.empty() ||
-      main_stack.back().kind != KIND_NUMBER) {
-    return false;
-  }
+  const arbnum *x = register_number(r);
+  if (x == nullptr || main_stack.empty() || main_stack.back().kind != KIND_NUMBER) return false;
   arbnum &top = main_stack.back().number;  // a small sum may be written over its record
-  (subtract ? pilk_sub : pilk_add)(top, reg.back().number, scale, &top);
+  (subtract ? pilk_sub : pilk_add)(top, *x, scale, &top);
   return true;
 }
 
@@ -370,13 +373,7 @@ bool add_register(unsigned char r, bool subtract) {
 // stays, rather than a copy pushed and popped.
 bool store_copy(unsigned char r) {
   if (main_stack.empty()) return false;
-  value_stack &reg = registers[r];
-  value v = copy_value(main_stack.back());
-  if (reg.empty()) {
-    reg.push_back(std::move(v));
-  } else {
-    reg.back() = std::move(v);
-  }
+  register_set_top(r, copy_value(main_stack.back()));
   return true;
 }
 
@@ -427,12 +424,6 @@ arithmetic_op operation_of(char ch) {
   }
 }
 
-// The top of register r when it is a number; else null.
-const arbnum *register_number(unsigned char r) {
-  const value_stack &reg = registers[r];
-  return reg.empty() || reg.back().kind != KIND_NUMBER ? nullptr : &reg.back().number;
-}
-
 // "l a l b OP s c" (as la lb*sc in a loop's body), with blanks between the
 // commands: register c gets a OP b with nothing pushed or popped, and a
 // record of c's that it alone holds may take the result. Runs only when
@@ -462,11 +453,7 @@ std::size_t operate_on_registers(std::string_view t, std::size_t pos) {
   }
   arbnum result;
   op(*x, *y, scale, &result);
-  if (target.empty()) {
-    target.push_back(number_value(std::move(result)));
-  } else {
-    target.back() = number_value(std::move(result));
-  }
+  register_set_top(c, number_value(std::move(result)));
   return store + 2;
 }
 

@@ -134,17 +134,23 @@ void report_register_empty(unsigned char r);
 
 // "s": the top of the main stack, popped, replaces the top of register r's
 // stack (the old top is released), or becomes its only entry.
+// Makes v the top of register r, replacing the top it had (an empty
+// register takes it as its first value).
+inline void register_set_top(unsigned char r, value &&v) {
+  value_stack &reg = registers[r];
+  if (reg.empty()) {
+    reg.push_back(std::move(v));
+  } else {
+    reg.back() = std::move(v);
+  }
+}
+
 inline void register_store(unsigned char r) {
   if (main_stack.empty()) {
     report_stack_empty();
     return;
   }
-  value_stack &reg = registers[r];
-  if (reg.empty()) {
-    reg.push_back(std::move(main_stack.back()));
-  } else {
-    reg.back() = std::move(main_stack.back());
-  }
+  register_set_top(r, std::move(main_stack.back()));
   main_stack.pop_back();
 }
 

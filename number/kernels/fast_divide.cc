@@ -220,6 +220,16 @@ void correct_quotient(const limb *u, size_t m, const limb *v, size_t n, limb_vec
   }
 }
 
+// q[0, k) := the estimate qv made exact by correct_quotient, *rem its
+// remainder.
+void settle_quotient(const limb *u, size_t m, const limb *v, size_t n, limb_vector *qv, limb *q, size_t k,
+                     limb_vector *rem) {
+  limbs_trim(qv);
+  correct_quotient(u, m, v, n, qv, rem);
+  std::fill(q, q + k, 0);
+  std::copy(qv->begin(), qv->begin() + static_cast<ptrdiff_t>(std::min(qv->size(), k)), q);
+}
+
 void divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem, bool partial_blocks);
 
 // The quotient alone, for a divisor longer than the quotient by more than
@@ -247,10 +257,7 @@ void divide_quotient_by_cut(const limb *u, size_t m, const limb *v, size_t n, li
   std::copy(qe + 1, qe + k + 1, q);
   if (qe[0] != 0) return;
   limb_vector qv(q, q + k), exact;
-  limbs_trim(&qv);
-  correct_quotient(u, m, v, n, &qv, &exact);
-  std::fill(q, q + k, 0);
-  std::copy(qv.begin(), qv.begin() + static_cast<ptrdiff_t>(std::min(qv.size(), k)), q);
+  settle_quotient(u, m, v, n, &qv, q, k, &exact);
 }
 
 // --- Recursive division (Burnikel and Ziegler) -----------------------------
@@ -513,10 +520,6 @@ void divide_recursive(const limb *u, size_t m, const limb *v, size_t n, limb *q,
   if (rem) unscale(w.data() + shift, n, d, rem);
 }
 
-}  // namespace
-
-namespace {
-
 // A divisor more than twice the quotient's length: the quotient of the top
 // limbs (the divisor cut to k + 2) is at most a few units high, and one
 // product with the whole divisor makes it exact.
@@ -525,10 +528,7 @@ void divide_by_cut(const limb *u, size_t m, const limb *v, size_t n, limb *q, li
   const size_t k = m - n + 1, cut = n - (k + 2);
   limb_vector qv(k), r;
   limbs_divide(u + cut, m - cut, v + cut, n - cut, qv.data(), nullptr);
-  limbs_trim(&qv);
-  correct_quotient(u, m, v, n, &qv, &r);
-  std::fill(q, q + k, 0);
-  std::copy(qv.begin(), qv.begin() + static_cast<ptrdiff_t>(std::min(qv.size(), k)), q);
+  settle_quotient(u, m, v, n, &qv, q, k, &r);
   if (rem) std::copy(r.begin(), r.begin() + static_cast<ptrdiff_t>(n), rem);
 }
 

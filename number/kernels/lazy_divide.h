@@ -175,14 +175,15 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   // x21e is join(c0, c1) 2^e, carried from pass to pass as one product
   // less than the joins would take.
   int64_t c0 = 0, c1 = w[m - 1], c2 = w[int64_t(m) - 2], c3 = w[int64_t(m) - 3], c4 = w[int64_t(m) - 4];
-  int64_t x21e = static_cast<int64_t>(static_cast<uint64_t>(join(c0, c1)) << e);
+  auto joined_top = [&] { return static_cast<int64_t>(static_cast<uint64_t>(join(c0, c1)) << e); };
+  int64_t x21e = joined_top();
   size_t since = 0, low = m;  // rows since the last normalization; lowest limb they touched
   auto make_room = [&](size_t rows) {
     if (since + rows <= steps_per_normalization) return;
     row_passes::normalize(w, low, top);
     since = 0;
     c0 = w[top], c1 = w[top - 1], c2 = w[top - 2], c3 = w[int64_t(top) - 3], c4 = w[int64_t(top) - 4];
-    x21e = static_cast<int64_t>(static_cast<uint64_t>(join(c0, c1)) << e);
+    x21e = joined_top();
   };
   size_t j = k;
   if (k % 2 == 1) {  // one limb: w[j, j + n] -= q v
@@ -193,7 +194,7 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
     int64_t p5 = w[int64_t(top) - 5] - qj * v5;
     subtract(w + j, qj, 0);
     c0 = join(c0, p1), c1 = p2, c2 = p3, c3 = p4, c4 = p5;
-    x21e = static_cast<int64_t>(static_cast<uint64_t>(join(c0, c1)) << e);
+    x21e = joined_top();
     w[top] = 0;
     w[--top] = c0;
     since = 1;
