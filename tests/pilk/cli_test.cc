@@ -260,6 +260,11 @@ const pilk_case command_pair_cases[] = {
     {"[1 ds]x f", "1\n1\n", "pilk: unexpected EOS\n"},
     // 20000 values left on the stack, past its and the records' first memory
     {"0si [li1+dsi li20000>m]sm lmx zp [+z1<a]sa lax p", "20000\n200030000\n"},
+    // numbers and strings by the ten thousand, on the main stack and on a
+    // register's, past the stacks' growth from small to large steps
+    {"0si [li1+dsi [x]li20000>m]sm lmx zp P p [s. z1<a]sa lax p", "40000\n40000x\n1\n"},
+    {"0si [li1+si li Sr li40000>m]sm lmx zp 0 [Lr+ li1-si li0<a]sa lax p Lr", "0\n800020000\n",
+     "pilk: stack register 'r' (0162) is empty\n"},
 };
 
 TEST(pilk_stack, command_pairs_act_as_their_commands) {
