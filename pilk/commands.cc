@@ -411,15 +411,24 @@ std::size_t skip_blank_commands(std::string_view t, std::size_t i) {
   return i;
 }
 
+// The division and the remainder without their messages: nonzero, with
+// *result untouched, for a zero divisor.
+int divide_quietly(const arbnum &a, const arbnum &b, int32_t scale, arbnum *result) {
+  return num_divide(a, b, result, scale);
+}
+int remainder_quietly(const arbnum &a, const arbnum &b, int32_t scale, arbnum *result) {
+  return num_modulo(a, b, result, scale);
+}
+
 // The operation of an arithmetic byte that no operands but a zero divisor
-// can make fail; null for any other byte.
+// can make fail, run without a message; null for any other byte.
 arithmetic_op operation_of(char ch) {
   switch (ch) {
     case '+': return pilk_add;
     case '-': return pilk_sub;
     case '*': return pilk_mul;
-    case '/': return pilk_div;
-    case '%': return pilk_rem;
+    case '/': return divide_quietly;
+    case '%': return remainder_quietly;
     default: return nullptr;
   }
 }
@@ -427,9 +436,10 @@ arithmetic_op operation_of(char ch) {
 // "l a l b OP s c" (as la lb*sc in a loop's body), with blanks between the
 // commands: register c gets a OP b with nothing pushed or popped, and a
 // record of c's that it alone holds may take the result. Runs only when
-// both registers hold numbers and OP cannot fail, so that nothing else can
-// tell the difference. t[pos - 1] is the first "l"; returns the index after
-// the sequence, or 0, with nothing changed, when its commands run one by one.
+// both registers hold numbers and OP succeeds, which leaves nothing else
+// for anyone to tell apart; a failing OP changes nothing. t[pos - 1] is the
+// first "l"; returns the index after the sequence, or 0, with nothing
+// changed, when its commands run one by one.
 std::size_t operate_on_registers(std::string_view t, std::size_t pos) {
   if (pos + 1 >= t.size() || (t[pos + 1] != 'l' && !is_blank_command(t[pos + 1]))) return 0;
   std::size_t load = skip_blank_commands(t, pos + 1);
@@ -441,19 +451,19 @@ std::size_t operate_on_registers(std::string_view t, std::size_t pos) {
   auto a = static_cast<unsigned char>(t[pos]), b = static_cast<unsigned char>(t[load + 1]),
        c = static_cast<unsigned char>(t[store + 1]);
   const arbnum *x = register_number(a), *y = register_number(b);
-  if (x == nullptr || y == nullptr || ((op == pilk_div || op == pilk_rem) && num_is_zero(*y))) return 0;
+  if (x == nullptr || y == nullptr) return 0;
+  value_stack &target = registers[c];
+  if (c != a && c != b && !target.empty() && target.back().kind == KIND_NUMBER) {
+    if (op(*x, *y, scale, &target.back().number) != 0) return 0;
+  } else {
+    arbnum result;
+    if (op(*x, *y, scale, &result) != 0) return 0;
+    register_set_top(c, number_value(std::move(result)));
+  }
 #ifdef HARNESS_BUILD
   // A step for each command: the four and the blanks, one byte each.
   for (std::size_t step = 3; step < store + 2 - (pos - 1); ++step) harness_step();
 #endif
-  value_stack &target = registers[c];
-  if (c != a && c != b && !target.empty() && target.back().kind == KIND_NUMBER) {
-    op(*x, *y, scale, &target.back().number);
-    return store + 2;
-  }
-  arbnum result;
-  op(*x, *y, scale, &result);
-  register_set_top(c, number_value(std::move(result)));
   return store + 2;
 }
 
