@@ -514,6 +514,18 @@ void start_frame(command_result result, int next) {
   frames.push_back({.text = std::move(started_text), .advance_parent = advance, .line_flag = line});
 }
 
+// When the string started by a comparison at the end of the frame's string
+// is that string itself (a loop's "li1000>m" in m), runs it again in the
+// frame, as start_frame would, without leaving the command loop: true when
+// it does, and the caller goes on from the string's first byte.
+bool runs_itself_again(frame &f, std::size_t pos) {
+  std::string_view t = string_text(f.text);
+  if (pos != t.size() || started_line_flag || string_text(started_text).data() != t.data()) return false;
+  started_text = string_ref{};
+  ++f.levels;
+  return true;
+}
+
 // Reads the number whose first character is text[start] into *out; returns
 // the index of the character that ended it.
 std::size_t read_number_at(std::string_view text, std::size_t start, value *out) {
@@ -681,7 +693,10 @@ command_result execute_string(string_ref text) {
         if (after == 0) after = load_then_number(f.text, t, pos);
         if (after != 0) {
           pos = after;
-          if (started_text) break;  // a comparison ran a string
+          if (started_text) {  // a comparison ran a string
+            if (!runs_itself_again(f, pos)) break;
+            pos = 0;
+          }
           continue;
         }
       }

@@ -292,6 +292,13 @@ const pilk_case load_and_number_cases[] = {
     {"3si [li3=a]sb 4sa lbx lbx", "",
      "pilk: eval called with non-string argument\npilk: eval called with non-string argument\n"},
     {"3si [li3=]sb lbx lbx f", "3\n3\n3\n3\n", "pilk: unexpected EOS\npilk: unexpected EOS\n"},
+    // A string that runs itself again from its last comparison stands for
+    // one level more each time: Q counts them.
+    {"0si [li1+dsi li3=q li5>m]sm [3Q]sq lmx f 9p", "3\n2\n1\n9\n"},
+    {"0si [li1+dsi li3=q li5>m]sm [4Q]sq lmx f 9p", "3\n2\n1\n9\n",
+     "pilk: Q command argument exceeded string execution depth\n"},
+    {"0si [li1+dsi li3>n]sm [li1+dsi li3>n]sn lmx f", "3\n2\n1\n"},  // the same text in another string
+    {"0si [li1+dsi li3>m]sm [lmx 7p]x f", "7\n7\n3\n2\n1\n"},  // inside another string
 };
 
 TEST(pilk_stack, a_load_and_a_number_act_as_their_commands) {
