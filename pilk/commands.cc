@@ -710,7 +710,10 @@ command_result execute_string(string_ref text) {
       if (r != CMD_OK) {
         pos = continue_in_string(r, f.text, t, pos, next);
         r = CMD_OK;
-        if (started_text) break;  // a number and a comparison after it ran a string
+        if (started_text) {  // a number and a comparison after it ran a string
+          if (!runs_itself_again(f, pos)) break;
+          pos = 0;
+        }
       }
     }
     f.pos = pos;

@@ -299,6 +299,7 @@ const pilk_case load_and_number_cases[] = {
      "pilk: Q command argument exceeded string execution depth\n"},
     {"0si [li1+dsi li3>n]sm [li1+dsi li3>n]sn lmx f", "3\n2\n1\n"},  // the same text in another string
     {"0si [li1+dsi li3>m]sm [lmx 7p]x f", "7\n7\n3\n2\n1\n"},  // inside another string
+    {"[1-d3=q d0<a]sa [3Q]sq 6 lax f 9p", "3\n9\n"},  // a number and its comparison
 };
 
 TEST(pilk_stack, a_load_and_a_number_act_as_their_commands) {
