@@ -160,6 +160,8 @@ class Terminal:
         if wait:
             self.wait_editing()
         os.write(self.fd, keys)
+        if b"\r" in keys or b"\n" in keys:  # Enter ends the line: the editor gives the terminal back
+            self.editor_in = False
 
     def run(self, keys, expected):
         """Types a line, Enter included, and waits for the output line expected."""
