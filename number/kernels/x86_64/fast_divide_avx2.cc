@@ -19,11 +19,17 @@ __attribute__((target("avx2"))) inline __m256i high_signed(__m256i x) {
 
 // The passes of lazy::divide four limbs at a time.
 struct rows {
-  // lazy::submul; writes (unchanged) up to w[n + 3].
-  __attribute__((target("avx2"))) static void submul(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
+  // lazy::submul at w + j, on the grid of four limbs from w, so that each
+  // load meets one store of the row before whole (a load across two stores
+  // waits for them to leave the store buffer); writes (unchanged) from
+  // w[j - 3] up to w[j + n + 3], reads v from v[-4].
+  __attribute__((target("avx2"))) static void submul(int64_t *w, size_t j, const int64_t *v, size_t n, int64_t q1,
+                                                     int64_t q2) {
     __m256i a = _mm256_set1_epi64x(q1), c = _mm256_set1_epi64x(q2);
-    for (size_t i = 0; i <= n; i += 4) {
-      __m256i *p = reinterpret_cast<__m256i *>(w + i);
+    const size_t s = j & ~size_t{3};
+    v -= j - s;
+    for (size_t i = 0; s + i <= j + n; i += 4) {
+      __m256i *p = reinterpret_cast<__m256i *>(w + s + i);
       __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(v + i));
       __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(v + i - 1));
       __m256i t = _mm256_add_epi64(_mm256_mul_epi32(v0, a), _mm256_mul_epi32(v1, c));
