@@ -80,7 +80,7 @@ inline void carry_signed(int64_t *x, size_t n) {
 
 // A buffer of 64-bit words on the stack for small sizes, else on the heap.
 struct signed_words {
-  alignas(64) int64_t small[640];
+  int64_t small[640];
   std::vector<int64_t> big;
   int64_t *p;
   explicit signed_words(size_t n) {
