@@ -109,6 +109,21 @@ inline int64_t join(int64_t x2, int64_t x1) {
   return static_cast<int64_t>(static_cast<uint64_t>(x2) * base + static_cast<uint64_t>(x1));
 }
 
+// q[0, k) from the quotient limbs qd, each within [-base / 40000, base]
+// (the lowest within one more after the corrections), when one is out of
+// [0, base) (q has them already otherwise): carries of -1, 0 or 1, and
+// almost always none, as such a limb follows a near miss.
+inline void carry_quotient(const int64_t *qd, limb *q, size_t k, bool out_of_range) {
+  if (!out_of_range) return;
+  const int64_t b = static_cast<int64_t>(base);
+  int64_t c = 0;
+  for (size_t i = 0; i < k; ++i) {
+    int64_t t = qd[i] + c;
+    c = int64_t{t >= b} - int64_t{t < 0};
+    q[i] = static_cast<limb>(t - c * b);
+  }
+}
+
 // The passes over the rows in plain C++; a vector build brings its own.
 struct portable_rows {
   static void submul(int64_t *w, size_t j, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
@@ -245,9 +260,23 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
     since += 2;
     low = j;
   }
-  // The remainder w[0, n): after an approximate pass its limbs lie within
-  // 1.5 10^10 of zero, so the top two show whether it is in [0, v) unless it
-  // is near either end; only then, or when it is wanted, is it carried.
+  // The remainder w[0, n): its top three limbs, c0 to c2 in registers, show
+  // whether it is in [0, v) unless it is near either end (the limbs below
+  // add less than 8.7 10^9 units of the third: each is within 8.6 10^18 of
+  // zero), and then the quotient limbs are right without a pass over the
+  // rows, which the quotient need not wait for.
+#if defined(NUMBER_INT128)
+  if (!rem) {
+    using wide = __int128;
+    constexpr int64_t margin = 10000000000;
+    const wide top3_limbs = (wide{c0} * b + c1) * b + c2;
+    const wide v_top3 = (wide{v[n - 1]} * b + v[n - 2]) * b + (n >= 3 ? v[n - 3] : 0);
+    if (top3_limbs >= margin && top3_limbs < v_top3 - margin) return carry_quotient(qd, q, k, out_of_range);
+  }
+#endif
+  // Otherwise after an approximate pass its limbs lie within 1.5 10^10 of
+  // zero, so the top two show whether it is in [0, v) unless it is near
+  // either end; only then, or when it is wanted, is it carried.
   row_passes::normalize(w, 0, n - 1);
   const int64_t top2 = join(w[n - 1], w[n - 2]), v_top2 = join(v1, v2);
   if (rem || top2 < 32 || top2 > v_top2 - 32) {
@@ -286,16 +315,7 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
       for (size_t i = 0; i < n; ++i) rem[i] = static_cast<limb>(w[i]);
     }
   }
-  // Quotient limbs lie in [-base / 40000, base], the lowest within one more
-  // after the corrections: carries of -1, 0 or 1, and almost always none (a
-  // limb out of [0, base) follows a near miss).
-  if (!out_of_range) return;
-  int64_t c = 0;
-  for (size_t i = 0; i < k; ++i) {
-    int64_t t = qd[i] + c;
-    c = int64_t{t >= b} - int64_t{t < 0};
-    q[i] = static_cast<limb>(t - c * b);
-  }
+  carry_quotient(qd, q, k, out_of_range);
 }
 
 }  // namespace number::lazy
