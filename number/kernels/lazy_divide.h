@@ -252,8 +252,8 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
     int64_t p1 = c1 - qh * v1, p2 = c2 - ql * v1 - qh * v2, p3 = c3 - ql * v2 - qh * v3;
     int64_t p4 = c4 - ql * v3 - qh * v4;
     int64_t p5 = w[int64_t(top) - 5] - ql * v4 - qh * v5, p6 = w[int64_t(top) - 6] - ql * v5 - qh * v6;
-    subtract(j, ql, qh);
     c0 = join(join(c0, p1), p2), c1 = p3, c2 = p4, c3 = p5, c4 = p6;
+    subtract(j, ql, qh);  // (after the loads above; fewer values live across it)
     w[top] = w[top - 1] = 0;
     top -= 2;
     w[top] = c0;
