@@ -126,6 +126,7 @@ inline void carry_quotient(const int64_t *qd, limb *q, size_t k, bool out_of_ran
 
 // The passes over the rows in plain C++; a vector build brings its own.
 struct portable_rows {
+  static constexpr size_t reach = 4, align = 1;  // zero limbs they need above w and v; w's alignment in words
   static void submul(int64_t *w, size_t j, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
     lazy::submul(w + j, v, n, q1, q2);
   }
@@ -138,11 +139,15 @@ template <class row_passes>
 __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const limb *v, size_t n, limb *q,
                                                   limb *rem) {
   const size_t k = m - n + 1;
-  signed_words buffer((m + 12) + (k + 1) + (n + 12));
-  int64_t *w = buffer.p + 8, *qd = w + m + 4, *vx = qd + k + 1 + 8;  // w and vx with 8 zeros below
+  // w and vx with 8 zeros below and row_passes::reach above, w on
+  // row_passes::align words
+  constexpr size_t reach = row_passes::reach, align = row_passes::align;
+  signed_words buffer((m + 8 + reach) + (k + 1) + (n + 8 + reach) + 2 * align);
+  auto aligned = [](int64_t *p) { return p + (align - reinterpret_cast<uintptr_t>(p) / 8 % align) % align; };
+  int64_t *w = aligned(buffer.p + 8), *qd = w + m + reach, *vx = aligned(qd + k + 1 + 8);
   std::fill(buffer.p, w, 0);
   for (size_t i = 0; i < m; ++i) w[i] = u[i];
-  for (size_t i = m; i < m + 4; ++i) w[i] = 0;
+  for (size_t i = m; i < m + reach; ++i) w[i] = 0;
   // The divisor's lower limbs balanced, each within base / 2 + 1 of zero,
   // which halves their products; no carry chain, so the loop vectorizes.
   std::fill(vx - 8, vx, 0);
@@ -150,7 +155,7 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   vx[0] = int64_t{v[0]} - balance(v[0]) * int64_t{base};  // (n >= 2)
   for (size_t i = 1; i + 1 < n; ++i) vx[i] = int64_t{v[i]} - balance(v[i]) * int64_t{base} + balance(v[i - 1]);
   vx[n - 1] = int64_t{v[n - 1]} + balance(v[n - 2]);
-  for (size_t i = n; i < n + 4; ++i) vx[i] = 0;
+  for (size_t i = n; i < n + reach; ++i) vx[i] = 0;
   // vx[i] again, from v itself: the quotient limbs' chain starts from the
   // divisor's and the dividend's top limbs, which it takes from the
   // operands rather than wait for the stores above.

@@ -19,6 +19,7 @@ __attribute__((target("avx2"))) inline __m256i high_signed(__m256i x) {
 
 // The passes of lazy::divide four limbs at a time.
 struct rows {
+  static constexpr size_t reach = 4, align = 1;
   // lazy::submul at w + j, on the grid of four limbs from w, so that each
   // load meets one store of the row before whole (a load across two stores
   // waits for them to leave the store buffer); writes (unchanged) from
@@ -57,10 +58,59 @@ struct rows {
   }
 };
 
+// The same with the rows eight limbs at a time, with AVX-512, w and v
+// aligned to whole vectors: the row's limbs of v at w + s + i come from two
+// aligned loads of v (one kept from the chunk before) by lane shifts, as an
+// unaligned load would straddle two cache lines.
+struct rows_512 : rows {
+  static constexpr size_t reach = 16, align = 8;
+  // Rows at w + s + i, i a multiple of 8, for v moved up by d = j - s.
+  template <int d>
+  __attribute__((target("avx512f"), always_inline)) static inline void submul_at(int64_t *w, size_t s, size_t end,
+                                                                                const int64_t *v, __m512i a,
+                                                                                __m512i c) {
+    __m512i before = _mm512_setzero_si512();  // v[i - 8, i), zeros below v
+    for (size_t i = 0; s + i <= end; i += 8) {
+      __m512i here = _mm512_load_si512(v + i);
+      // (the zero-masked forms, all lanes kept: the plain ones leave a
+      // compiler warning about their undefined pass-through)
+      __m512i v0 = d == 0 ? here : _mm512_maskz_alignr_epi64(0xff, here, before, (8 - d) & 7);  // v[i - d + l]
+      __m512i v1 = _mm512_maskz_alignr_epi64(0xff, here, before, 7 - d);  // v[i - d - 1 + l]
+      int64_t *p = w + s + i;
+      __m512i t = _mm512_add_epi64(_mm512_maskz_mul_epi32(0xff, v0, a), _mm512_maskz_mul_epi32(0xff, v1, c));
+      _mm512_store_si512(p, _mm512_sub_epi64(_mm512_load_si512(p), t));
+      before = here;
+    }
+  }
+  // rows::submul on the grid of eight limbs: writes (unchanged) from
+  // w[j - 7] up to w[j + n + 7], reads v up to v[n + 14].
+  __attribute__((target("avx512f"))) static void submul(int64_t *w, size_t j, const int64_t *v, size_t n,
+                                                        int64_t q1, int64_t q2) {
+    __m512i a = _mm512_set1_epi64(q1), c = _mm512_set1_epi64(q2);
+    const size_t s = j & ~size_t{7};
+    switch (j - s) {  // (j is even: quotient limbs come in pairs below an odd top one)
+      case 0: return submul_at<0>(w, s, j + n, v, a, c);
+      case 2: return submul_at<2>(w, s, j + n, v, a, c);
+      case 4: return submul_at<4>(w, s, j + n, v, a, c);
+      default: return submul_at<6>(w, s, j + n, v, a, c);
+    }
+  }
+};
+
+// From this many divisor limbs the 512-bit rows are faster (measured: at
+// 12 limbs slower, at 28 and 112 faster).
+constexpr size_t rows_512_from = 24;
+
+__attribute__((target("avx2,avx512f"))) void lazy_divide_512(const limb *u, size_t m, const limb *v, size_t n,
+                                                             limb *q, limb *rem) {
+  lazy::divide<rows_512>(u, m, v, n, q, rem);
+}
+
 }  // namespace
 
 __attribute__((target("avx2"))) void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q,
                                                  limb *rem) {
+  if (n >= rows_512_from && kernels_use_avx512()) return lazy_divide_512(u, m, v, n, q, rem);
   lazy::divide<rows>(u, m, v, n, q, rem);
 }
 
