@@ -58,6 +58,19 @@ struct rows {
   }
 };
 
+// 512-bit operations in their zero-masked forms with every lane kept: the
+// plain ones leave a compiler warning about their undefined pass-through.
+#define NUMBER_ROWS_512 __attribute__((target("avx512f"), always_inline)) inline
+NUMBER_ROWS_512 __m512i mul_signed(__m512i x, __m512i y) { return _mm512_maskz_mul_epi32(0xff, x, y); }
+NUMBER_ROWS_512 __m512i shift_up(__m512i x, unsigned n) { return _mm512_maskz_slli_epi64(0xff, x, n); }
+NUMBER_ROWS_512 __m512i shift_down_signed(__m512i x, unsigned n) { return _mm512_maskz_srai_epi64(0xff, x, n); }
+// Lanes l + 8 - d of (here, below): the eight from d lanes below here's.
+template <int d>
+NUMBER_ROWS_512 __m512i lanes_from_below(__m512i here, __m512i below) {
+  if constexpr (d == 0) return here;
+  else return _mm512_maskz_alignr_epi64(0xff, here, below, 8 - d);
+}
+
 // The same with the rows eight limbs at a time, with AVX-512, w and v
 // aligned to whole vectors: the row's limbs of v at w + s + i come from two
 // aligned loads of v (one kept from the chunk before) by lane shifts, as an
@@ -72,15 +85,35 @@ struct rows_512 : rows {
     __m512i before = _mm512_setzero_si512();  // v[i - 8, i), zeros below v
     for (size_t i = 0; s + i <= end; i += 8) {
       __m512i here = _mm512_load_si512(v + i);
-      // (the zero-masked forms, all lanes kept: the plain ones leave a
-      // compiler warning about their undefined pass-through)
-      __m512i v0 = d == 0 ? here : _mm512_maskz_alignr_epi64(0xff, here, before, (8 - d) & 7);  // v[i - d + l]
-      __m512i v1 = _mm512_maskz_alignr_epi64(0xff, here, before, 7 - d);  // v[i - d - 1 + l]
+      // v[i - d + l] and v[i - d - 1 + l]
+      __m512i v0 = lanes_from_below<d>(here, before), v1 = lanes_from_below<d + 1>(here, before);
       int64_t *p = w + s + i;
-      __m512i t = _mm512_add_epi64(_mm512_maskz_mul_epi32(0xff, v0, a), _mm512_maskz_mul_epi32(0xff, v1, c));
+      __m512i t = _mm512_add_epi64(mul_signed(v0, a), mul_signed(v1, c));
       _mm512_store_si512(p, _mm512_sub_epi64(_mm512_load_si512(p), t));
       before = here;
     }
+  }
+  // lazy::normalize eight limbs at a time, from lo down to the grid (the
+  // limbs below the rows' lowest are the dividend's, below 2^32, and stay
+  // as they are).
+  __attribute__((target("avx512f"))) static void normalize(int64_t *w, size_t lo, size_t hi) {
+    const __m512i c = _mm512_set1_epi64(1266874889), bv = _mm512_set1_epi64(base);
+    __m512i before = _mm512_setzero_si512();  // the last chunk's multiples of the base
+    size_t k = lo & ~size_t{7};
+    for (; k + 8 <= hi; k += 8) {
+      int64_t *p = w + k;
+      __m512i x = _mm512_load_si512(p);
+      __m512i y = shift_down_signed(x, 32);
+      __m512i z = shift_down_signed(mul_signed(y, c), 32);
+      __m512i h = _mm512_add_epi64(shift_up(y, 2), z);
+      __m512i hb = _mm512_add_epi64(shift_up(mul_signed(y, bv), 2), mul_signed(z, bv));
+      __m512i shifted = lanes_from_below<1>(h, before);
+      _mm512_store_si512(p, _mm512_add_epi64(_mm512_sub_epi64(x, hb), shifted));
+      before = h;
+    }
+    alignas(64) int64_t last[8];
+    _mm512_store_si512(last, before);
+    lazy::normalize(w, k, hi, last[7]);
   }
   // rows::submul on the grid of eight limbs: writes (unchanged) from
   // w[j - 7] up to w[j + n + 7], reads v up to v[n + 14].
