@@ -177,9 +177,9 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   //   |X| stays below (B + 1) V / B^2 + 10^10 (the lower limbs are within
   // 2^63 of zero), so X 2^e fits 62 bits.
   constexpr int fraction_bits = 26;  // and 0x1p90 = 2^(64 + 26)
-  //   e is taken from (B + 1) (v1 + 1) + 10^10 in integers, an upper bound
-  // on that of X within a factor of 2, so that the reciprocals need not
-  // wait for it: inv_top stays below (2 (B + 1) + 10^10) 2^29 < 2^63.
+  //   e comes from (B + 1) (v1 + 1) + 10^10 in integers, at least that
+  // bound on |X| and at most twice it, so that the reciprocals need not
+  // wait for it; inv_top stays below (2 (B + 1) + 10^10) 2^29 < 2^63.
   const double top3 = double(v[n - 1]) * 1e18 + double(v[n - 2]) * 1e9 + (n >= 3 ? double(v[n - 3]) : 0.0);
   const int e = std::countl_zero((base + 1) * (uint64_t{v[n - 1]} + 1) + 10000000000) - 2;
   const int64_t inv_top = static_cast<int64_t>(1e18 / top3 * 0x1p28 * double(uint64_t{1} << (62 - e)));
