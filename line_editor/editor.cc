@@ -214,7 +214,7 @@ key_action paste_key(edit_state *s, key k) {
 // after a stop, or its interrupt handler ran.
 key_action after_signal(edit_state *s) {
   if (interrupted_flag) return ACTION_INTERRUPTED;
-  if (resumed_flag) {
+  if (resumed_flag) {  // the line was left, and the shell may have written below it
     resumed_flag = 0;
     resized_flag = 0;
     s->screen.columns = terminal_columns();

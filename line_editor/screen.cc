@@ -181,7 +181,9 @@ void screen_resize(screen_state *screen, int columns, int reported_column) {
   bool kept = reported_column == screen->cursor_column ||
               reported_column == std::min(screen->cursor_column, columns - 1);
   bool flowed = reported_column == flowed_column;
-  if (!screen->dumb) {
+  if (screen->dumb) {  // blanks over the old row's end must not run past the new margin
+    screen->shown = std::min(screen->shown, std::max(1, columns - 1));
+  } else {
     screen->cursor_row = kept && !flowed   ? kept_row
                          : flowed && !kept ? flowed_row
                                            : std::max(kept_row, flowed_row);

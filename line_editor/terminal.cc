@@ -107,11 +107,13 @@ void on_ending_signal(int signal_number, siginfo_t *info, void *context) {
 }
 
 // Continued, after any stop: whatever the shell did to the terminal, the
-// editor's mode comes back and the line is drawn again.
+// editor's mode comes back and the line is drawn again. Only a stop that
+// gave the terminal back (on_stop) left the line: after one the editor did
+// not see coming (SIGSTOP) the line stands where it was drawn.
 void on_continue(int, siginfo_t *, void *) {
   int saved_errno = errno;
+  if (!state.taken) resumed_flag = 1;
   take();
-  resumed_flag = 1;
   note_signal();
   errno = saved_errno;
 }

@@ -2,9 +2,10 @@
 """pilk and vorn at a terminal, where the screen used to stop showing the
 line that Enter runs: a wrapped line edited in its middle, the interrupt
 key on a wrapped line, text the program printed on the line before it, the
-window resized, the program suspended and continued, a terminal without
-cursor addressing, and a bracketed paste. The screen is drawn from the
-bytes written by a terminal emulator; each case runs for both programs.
+window resized, the program suspended and continued, the program stopped
+and continued by another process, a terminal without cursor addressing,
+and a bracketed paste. The screen is drawn from the bytes written by a
+terminal emulator; each case runs for both programs.
 Usage: terminal_cases_test.py PILK VORN
 """
 
@@ -184,6 +185,48 @@ def suspend_and_resume(p):
     p.finish(term)
 
 
+def stop_unseen(term, columns):
+    """Stops the program as another process would, by the signal it cannot
+    catch, resizes the window to columns (None: not) during the stop, and
+    continues it."""
+    os.kill(term.pid, signal.SIGSTOP)
+    _, status = os.waitpid(term.pid, os.WUNTRACED)
+    if not os.WIFSTOPPED(status):
+        raise AssertionError("status %r, not a stop" % status)
+    if columns:
+        term.resize(columns)
+    os.kill(term.pid, signal.SIGCONT)
+
+
+def stopped_by_another_process(p):
+    # The editor never left the line, nothing was written below it: the line
+    # stays on its rows, the cursor on its second row.
+    term = p.start(columns=40)
+    start, line = term.cursor()[0], Line()
+    type_into(term, line, [p.printing("1234567890" * 10)] + [LEFT] * 45)
+    term.wait_screen(start, "", line)
+    for columns in (None, 30, 50):
+        stop_unseen(term, columns)
+        type_into(term, line, ["5"])  # drawn after the continue's own draw
+        term.wait_screen(start, "", line)
+    term.type(ENTER)
+    term.wait_output(line.text().rstrip("p").encode())
+    p.finish(term)
+    # Without cursor addressing the row is drawn again over itself.
+    term = p.start(columns=40, term="dumb")
+    start, before = term.cursor()[0], term.rows()
+    text = p.printing("1234567890" * 10)
+    term.type(text.encode())
+    term.wait_for(text[-10:].encode())
+    for columns in (None, 60, 25):
+        stop_unseen(term, columns)
+        before = [r[:term.screen.columns].rstrip() for r in before]  # a narrower window cuts rows
+        text += "5"
+        term.type(b"5")
+        check_one_row(term, start, before, text, None, narrowed=columns == 25)
+    p.finish(term)
+
+
 def dumb_terminal_scrolls_one_row(p):
     for term_name in ("dumb", None):
         term = p.start(columns=40, term=term_name)
@@ -207,12 +250,14 @@ def dumb_terminal_scrolls_one_row(p):
         p.finish(term)
 
 
-def check_one_row(term, start, before, text, cursor, timeout=5.0):
+def check_one_row(term, start, before, text, cursor, timeout=5.0, narrowed=False):
     """Waits until the line's row shows a window of text, cursor cells from
-    its left (None: at its right end), no other row changed."""
+    its left (None: at its right end), no other row changed. After the
+    window narrowed (narrowed), its last column may keep a cell of the old
+    row: the editor never writes there, lest the terminal wrap."""
     end = time.monotonic() + timeout
     while True:
-        problem = one_row_problem(term, start, before, text, cursor)
+        problem = one_row_problem(term, start, before, text, cursor, narrowed)
         if problem is None:
             return
         if time.monotonic() > end:
@@ -220,9 +265,9 @@ def check_one_row(term, start, before, text, cursor, timeout=5.0):
         term.read_some(0.01)
 
 
-def one_row_problem(term, start, before, text, cursor):
+def one_row_problem(term, start, before, text, cursor, narrowed):
     rows = term.rows()
-    shown = rows[start]
+    shown = rows[start][:term.screen.columns - 1].rstrip() if narrowed else rows[start]
     if [r for i, r in enumerate(rows) if i != start] != [r for i, r in enumerate(before) if i != start]:
         return "rows beside the line changed:\n%s" % "\n".join(rows)
     if len(shown) >= term.screen.columns or shown not in text:
@@ -254,8 +299,8 @@ def bracketed_paste(p):
 def main():
     programs = [Program("pilk", sys.argv[1]), Program("vorn", sys.argv[2])]
     cases = [wrapped_line_edited, interrupt_on_wrapped_line, printed_text_is_a_prompt,
-             resize_takes_effect_at_once, suspend_and_resume, dumb_terminal_scrolls_one_row,
-             bracketed_paste]
+             resize_takes_effect_at_once, suspend_and_resume, stopped_by_another_process,
+             dumb_terminal_scrolls_one_row, bracketed_paste]
     failures = []
     for case in cases:
         for p in programs:
