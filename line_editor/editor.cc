@@ -211,9 +211,14 @@ key_action paste_key(edit_state *s, key k) {
 }
 
 // A signal's handler has run: the window changed, the program went on
-// after a stop, or its interrupt handler ran.
+// after a stop or left the line for one that never came, or its interrupt
+// handler ran.
 key_action after_signal(edit_state *s) {
   if (interrupted_flag) return ACTION_INTERRUPTED;
+  if (parked_flag) {
+    parked_flag = 0;
+    screen_parked(&s->screen);
+  }
   if (resumed_flag) {  // the line was left, and the shell may have written below it
     resumed_flag = 0;
     resized_flag = 0;
@@ -240,7 +245,7 @@ void on_cursor_report(edit_state *s, int column) {
 }
 
 key_action on_key(edit_state *s, key k) {
-  if (interrupted_flag || resumed_flag || resized_flag) {
+  if (interrupted_flag || resumed_flag || parked_flag || resized_flag) {
     if (key_action action = after_signal(s); action != ACTION_GO_ON) return action;
   }
   if (k.kind == KEY_INTERRUPTED) return ACTION_GO_ON;

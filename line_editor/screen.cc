@@ -96,6 +96,8 @@ void draw_wrapped(screen_state *screen, const std::vector<glyph> &glyphs,
   terminal_write(out);
   screen->cursor_row = cursor_row;
   screen->cursor_column = cursor_column;
+  screen->end_row = row;
+  screen->end_column = column;
   screen->park = move_down(row - cursor_row) + to_column(column);
 }
 
@@ -149,6 +151,8 @@ void screen_start(screen_state *screen, bool dumb, int columns, std::string_view
              .dumb = dumb,
              .cursor_row = 0,
              .cursor_column = width,
+             .end_row = 0,
+             .end_column = width,
              .shift = 0,
              .shown = width,
              .park = ""};
@@ -200,6 +204,11 @@ void screen_restart(screen_state *screen, bool clear) {
 void screen_finish(screen_state *screen) {
   terminal_write(screen->park);
   terminal_set_park("");
+}
+
+void screen_parked(screen_state *screen) {
+  screen->cursor_row = screen->end_row;
+  screen->cursor_column = screen->end_column;
 }
 
 }  // namespace line_editor

@@ -15,6 +15,8 @@ struct screen_state {
   bool dumb = false;
   int cursor_row = 0;  // rows from the line's first row down to the cursor
   int cursor_column = 0;
+  int end_row = 0;  // where park leaves the cursor, counted as cursor_row is
+  int end_column = 0;
   int shift = 0;     // dumb: the first column of the line shown
   int shown = 0;     // dumb: the columns written on the row
   std::string park;  // the bytes that move the cursor past the line's end
@@ -41,5 +43,9 @@ void screen_restart(screen_state *screen, bool clear);
 
 // Moves the cursor past the line's end.
 void screen_finish(screen_state *screen);
+
+// The cursor was moved past the line's end, and nothing written after it:
+// the next draw finds the line where it stands.
+void screen_parked(screen_state *screen);
 
 }  // namespace line_editor

@@ -19,6 +19,7 @@ namespace line_editor {
 
 volatile std::sig_atomic_t resized_flag = 0;
 volatile std::sig_atomic_t resumed_flag = 0;
+volatile std::sig_atomic_t parked_flag = 0;
 volatile std::sig_atomic_t interrupted_flag = 0;
 
 namespace {
@@ -131,8 +132,13 @@ void on_stop(int, siginfo_t *, void *) {
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the program stops here, until continued
   sigaction(SIGTSTP, &ours, nullptr);
   // The stop may not have happened at all (the system discards it where no
-  // shell could continue the program): the editor takes the terminal back.
-  if (!state.taken) on_continue(SIGCONT, nullptr, nullptr);
+  // shell could continue the program): the editor takes the terminal back,
+  // and nothing was written after the line.
+  if (!state.taken) {
+    take();
+    parked_flag = 1;
+    note_signal();
+  }
   errno = saved_errno;
 }
 
@@ -227,6 +233,7 @@ bool terminal_enter(bool bracketed_paste) {
   terminal_set_park("");
   resized_flag = 0;
   resumed_flag = 0;
+  parked_flag = 0;
   interrupted_flag = 0;
   install_handlers();
   if (tcsetattr(STDIN_FILENO, TCSANOW, &state.raw) != 0) {

@@ -12,6 +12,7 @@ namespace line_editor {
 // Set by the handlers while a line is edited; the editor clears them.
 extern volatile std::sig_atomic_t resized_flag;      // the window changed its size
 extern volatile std::sig_atomic_t resumed_flag;      // went on after a stop that left the line
+extern volatile std::sig_atomic_t parked_flag;       // left the line for a stop that never came
 extern volatile std::sig_atomic_t interrupted_flag;  // the program's handler of the interrupt ran
 
 // A descriptor that turns readable when a handler has run, so that a wait

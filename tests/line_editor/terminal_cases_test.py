@@ -2,9 +2,9 @@
 """pilk and vorn at a terminal, where the screen used to stop showing the
 line that Enter runs: a wrapped line edited in its middle, the interrupt
 key on a wrapped line, text the program printed on the line before it, the
-window resized, the program suspended and continued, the program stopped
-and continued by another process, a terminal without cursor addressing,
-and a bracketed paste. The screen is drawn from the bytes written by a
+window resized, the program suspended and continued, the suspend key where
+the program cannot stop, the program stopped and continued by another
+process, a terminal without cursor addressing, and a bracketed paste. The screen is drawn from the bytes written by a
 terminal emulator; each case runs for both programs.
 Usage: terminal_cases_test.py PILK VORN
 """
@@ -18,7 +18,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from line_model import Line  # noqa: E402
 from terminal import (CTRL_A, CTRL_C, CTRL_E, CTRL_L, CTRL_U, CTRL_Z, ENTER, HOME, LEFT,  # noqa: E402
-                      PASTE_END, PASTE_START, RIGHT, Terminal, check)
+                      PASTE_END, PASTE_MODE_OFF, PASTE_MODE_ON, PASTE_START, RIGHT, Terminal,
+                      check)
 
 
 class Program:
@@ -185,6 +186,22 @@ def suspend_and_resume(p):
     p.finish(term)
 
 
+def suspend_key_without_job_control(p):
+    # The program leads its session: no shell could continue it, so the
+    # system discards the stop, and the line left for it is drawn again on
+    # its own rows.
+    term = p.start(columns=40)
+    start, line = term.cursor()[0], Line()
+    type_into(term, line, [p.printing("1234567890" * 10)] + [LEFT] * 45)
+    term.wait_screen(start, "", line)
+    term.type(CTRL_Z)
+    term.wait_for(PASTE_MODE_OFF)
+    term.wait_for(PASTE_MODE_ON)  # the editor has the terminal again
+    type_into(term, line, ["5"])
+    term.wait_screen(start, "", line)
+    p.finish(term)
+
+
 def stop_unseen(term, columns):
     """Stops the program as another process would, by the signal it cannot
     catch, resizes the window to columns (None: not) during the stop, and
@@ -299,8 +316,8 @@ def bracketed_paste(p):
 def main():
     programs = [Program("pilk", sys.argv[1]), Program("vorn", sys.argv[2])]
     cases = [wrapped_line_edited, interrupt_on_wrapped_line, printed_text_is_a_prompt,
-             resize_takes_effect_at_once, suspend_and_resume, stopped_by_another_process,
-             dumb_terminal_scrolls_one_row, bracketed_paste]
+             resize_takes_effect_at_once, suspend_and_resume, suspend_key_without_job_control,
+             stopped_by_another_process, dumb_terminal_scrolls_one_row, bracketed_paste]
     failures = []
     for case in cases:
         for p in programs:
