@@ -68,4 +68,21 @@ void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, 
   else columns(a, na, b, nb, r);
 }
 
+limb limbs_multiply_columns_exact(const limb *a, size_t na, const limb *b, size_t nb, limb *r, size_t count) {
+  if (na < nb) {
+    std::swap(a, b);
+    std::swap(na, nb);
+  }
+  if constexpr (avx2::built) {
+    if (na <= max_column_terms && count > max_column_terms && kernels_use_avx512()) {
+      kernel_reached(KERNEL_MULTIPLY_COLUMNS);
+      return avx2::columns_exact(a, na, b, nb, r, count);
+    }
+  }
+  alignas(64) limb p[3 * max_column_terms];
+  limbs_multiply_columns(a, na, b, nb, p);
+  std::copy(p, p + count, r);
+  return p[count - 1];
+}
+
 }  // namespace number

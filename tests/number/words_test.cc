@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -18,6 +19,27 @@ using limb_cases::random_limbs;
 using limb_cases::reference_product;
 using limb_cases::seed_for;
 using limb_cases::threshold_guard;
+
+// The product into exactly its count limbs (na + nb, or one fewer when the
+// top one is zero), into a buffer of its own and over a copy of a: the
+// limbs, the returned top one, and nothing stored past them.
+void expect_exact_products(const limb_vector &a, const limb_vector &b, const limb_vector &want) {
+  const limb mark = 0xdeadbeef;
+  const size_t n = a.size() + b.size();
+  for (size_t count : {n, n - 1}) {
+    if (count < n && want[n - 1] != 0) continue;
+    for (bool over_a : {false, true}) {
+      limb_vector r(count + 1, mark);
+      if (over_a) std::copy(a.begin(), a.end(), r.begin());
+      const limb *x = over_a ? r.data() : a.data();
+      limb top = limbs_multiply_columns_exact(x, a.size(), b.data(), b.size(), r.data(), count);
+      ASSERT_TRUE(std::equal(r.begin(), r.begin() + static_cast<ptrdiff_t>(count), want.begin()))
+          << a.size() << "x" << b.size() << " into " << count << (over_a ? " over a" : "");
+      ASSERT_EQ(top, want[count - 1]);
+      ASSERT_EQ(r[count], mark) << "stored past the product";
+    }
+  }
+}
 
 // Every product of small sizes, all-max operands included (the columns hold
 // their largest sums there), on the 512-bit kernel where the processor has
@@ -41,6 +63,7 @@ TEST(limbs_multiply_columns, gives_the_plain_product_at_every_small_size) {
           limb_vector want = reference_product(a, b, decimal_limb_base);
           ASSERT_EQ(got, want) << na << "x" << nb << (wide ? " wide" : "");
           ASSERT_EQ(got_swapped, want) << nb << "x" << na << (wide ? " wide" : "");
+          if (na + nb <= 3 * max_column_terms) expect_exact_products(a, b, want);
         }
       }
     }
