@@ -239,15 +239,13 @@ arbnum divide_limbs(const arbnum &a, const limb *v, size_t n, int64_t shift, int
   trim_work(&q);
   return quotient;
 }
-}  // namespace
-
 // The full product of the aligned limbs carries sa + sb fraction digits in
 // fa + fb limbs; the kept digits are its leading ones, so whole low limbs
 // are dropped and the padding of the lowest kept one is cut: truncation.
 // Past a few limbs the dropped part is not computed at all: the high
 // product gives the kept limbs exactly from the partial products near them.
-void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
-  if (multiply_small_integers(a, b, result) || multiply_few_integers(a, b, result)) return;
+// Apart from num_multiply, so that the integers' paths keep a short frame.
+[[gnu::noinline]] void multiply_records(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
   int64_t full = static_cast<int64_t>(a->scale) + b->scale;
   int32_t wanted = max3(scale, a->scale, b->scale);
   int32_t kept = full < wanted ? static_cast<int32_t>(full) : wanted;
@@ -277,6 +275,12 @@ void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scal
   num_strip_leading_zeros(product.operator->());
   if (a->sign != b->sign && (product->length > 1 || !num_is_zero(product))) product->sign = sign_minus;
   *result = std::move(product);
+}
+}  // namespace
+
+void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
+  if (multiply_small_integers(a, b, result) || multiply_few_integers(a, b, result)) return;
+  multiply_records(a, b, result, scale);
 }
 
 // |a| / |b| at scale s is floor(A 10^(s + 9 fb - 9 fa) / B) for the limbs A
