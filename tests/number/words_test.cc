@@ -22,7 +22,8 @@ using limb_cases::threshold_guard;
 
 // The product into exactly its count limbs (na + nb, or one fewer when the
 // top one is zero), into a buffer of its own and over a copy of a: the
-// limbs, the returned top one, and nothing stored past them.
+// limbs, the returned top one, and nothing stored past them. b may be a
+// itself: a square.
 void expect_exact_products(const limb_vector &a, const limb_vector &b, const limb_vector &want) {
   const limb mark = 0xdeadbeef;
   const size_t n = a.size() + b.size();
@@ -32,7 +33,7 @@ void expect_exact_products(const limb_vector &a, const limb_vector &b, const lim
       limb_vector r(count + 1, mark);
       if (over_a) std::copy(a.begin(), a.end(), r.begin());
       const limb *x = over_a ? r.data() : a.data();
-      limb top = limbs_multiply_columns_exact(x, a.size(), b.data(), b.size(), r.data(), count);
+      limb top = limbs_multiply_columns_exact(x, a.size(), &b == &a ? x : b.data(), b.size(), r.data(), count);
       ASSERT_TRUE(std::equal(r.begin(), r.begin() + static_cast<ptrdiff_t>(count), want.begin()))
           << a.size() << "x" << b.size() << " into " << count << (over_a ? " over a" : "");
       ASSERT_EQ(top, want[count - 1]);
@@ -63,7 +64,9 @@ TEST(limbs_multiply_columns, gives_the_plain_product_at_every_small_size) {
           limb_vector want = reference_product(a, b, decimal_limb_base);
           ASSERT_EQ(got, want) << na << "x" << nb << (wide ? " wide" : "");
           ASSERT_EQ(got_swapped, want) << nb << "x" << na << (wide ? " wide" : "");
-          if (na + nb <= 3 * max_column_terms) expect_exact_products(a, b, want);
+          if (na + nb > 3 * max_column_terms) continue;
+          expect_exact_products(a, b, want);
+          if (nb == na) expect_exact_products(a, a, reference_product(a, a, decimal_limb_base));
         }
       }
     }

@@ -211,27 +211,30 @@ NUMBER_COLUMNS_TARGET __m512i window(__m512i lo, __m512i hi) {
 }
 
 // x[k] += the row j of a class of na_class limbs of a, if it reaches the
-// register's columns.
-template <size_t na_class, size_t j, size_t k>
+// register's columns. For a square, lo:hi hold 2a and the row takes only
+// the products a[i] a[j] with i > j, in the lanes 8k + l - j > j.
+template <size_t na_class, size_t j, size_t k, bool square>
 NUMBER_COLUMNS_TARGET void add_to(__m512i *x, __m512i lo, __m512i hi, __m512i y) {
-  if constexpr (8 * k + 8 > j && j + na_class > 8 * k) {
-    x[k] = _mm512_add_epi64(x[k], mul_low(window<static_cast<int>(8 * k) - static_cast<int>(j)>(lo, hi), y));
+  constexpr int w = static_cast<int>(8 * k) - static_cast<int>(j), first = square ? 1 - w + static_cast<int>(j) : 0;
+  if constexpr (first < 8 && w + 8 > 0 && w < static_cast<int>(na_class)) {
+    constexpr __mmask8 lanes = first <= 0 ? 0xff : static_cast<__mmask8>(0xff << first);
+    x[k] = _mm512_add_epi64(x[k], _mm512_maskz_mul_epu32(lanes, window<w>(lo, hi), y));
   }
 }
 
 // The row j; rows past nb (only the class's last three can be) multiply by 0.
-template <size_t na_class, size_t nb_class, size_t j, size_t... k>
+template <size_t na_class, size_t nb_class, bool square, size_t j, size_t... k>
 NUMBER_COLUMNS_TARGET void add_row(__m512i *x, __m512i lo, __m512i hi, const limb *b, size_t nb,
                                    std::index_sequence<k...>) {
   limb m = j + 3 < nb_class || j < nb ? b[j] : 0;
   __m512i y = _mm512_set1_epi32(static_cast<int>(m));
-  (add_to<na_class, j, k>(x, lo, hi, y), ...);
+  (add_to<na_class, j, k, square>(x, lo, hi, y), ...);
 }
 
-template <size_t na_class, size_t nb_class, size_t regs, size_t... j>
+template <size_t na_class, size_t nb_class, bool square, size_t regs, size_t... j>
 NUMBER_COLUMNS_TARGET void add_rows_exact(__m512i *x, __m512i lo, __m512i hi, const limb *b, size_t nb,
                                           std::index_sequence<j...>) {
-  (add_row<na_class, nb_class, j>(x, lo, hi, b, nb, std::make_index_sequence<regs>()), ...);
+  (add_row<na_class, nb_class, square, j>(x, lo, hi, b, nb, std::make_index_sequence<regs>()), ...);
 }
 
 #undef NUMBER_COLUMNS_TARGET
@@ -240,7 +243,10 @@ NUMBER_COLUMNS_TARGET void add_rows_exact(__m512i *x, __m512i lo, __m512i hi, co
 // likewise. The registers of columns split as split_columns does, into
 // limbs below B + 17 that take no carry in the common case that none is
 // B - 1 or more; the rare rest goes through one pass of carries.
-template <size_t na_class, size_t nb_class>
+// A square (b == a) sums each product a[i] a[j] of i > j once, doubled,
+// and adds the squares a[j]^2 at the columns 2j: a column still holds at
+// most sixteen products' worth.
+template <size_t na_class, size_t nb_class, bool square>
 __attribute__((target("avx512f,avx512dq,avx512vl"))) limb exact_class(const limb *a, size_t na, const limb *b,
                                                                        size_t nb, limb *r, size_t count) {
   constexpr size_t regs = (na_class + nb_class + 7) / 8;  // 3 or 4
@@ -251,7 +257,18 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) limb exact_class(const limb
   __m512i x[regs];
 #pragma GCC unroll 4
   for (__m512i &v : x) v = zero;
-  add_rows_exact<na_class, nb_class, regs>(x, lo, hi, b, nb, std::make_index_sequence<nb_class>());
+  if constexpr (square) {
+    add_rows_exact<na_class, nb_class, true, regs>(x, _mm512_add_epi64(lo, lo), _mm512_add_epi64(hi, hi), b, nb,
+                                                   std::make_index_sequence<nb_class>());
+#pragma GCC unroll 4
+    for (size_t k = 0; k < regs; ++k) {
+      const __m512i spread = _mm512_setr_epi64(4 * (k % 2), 0, 4 * (k % 2) + 1, 0, 4 * (k % 2) + 2, 0, 4 * (k % 2) + 3, 0);
+      __m512i d = _mm512_maskz_permutexvar_epi64(0x55, spread, k < 2 ? lo : hi);  // a[4k + t] at the lanes 2t
+      x[k] = _mm512_add_epi64(x[k], mul_low(d, d));
+    }
+  } else {
+    add_rows_exact<na_class, nb_class, false, regs>(x, lo, hi, b, nb, std::make_index_sequence<nb_class>());
+  }
   __m512i q[regs], s[regs], c[regs], u[4] = {zero, zero, zero, zero};
 #pragma GCC unroll 4
   for (size_t k = 0; k < regs; ++k) q[k] = split_high(x[k], &s[k]);
@@ -285,7 +302,7 @@ using exact_kernel = limb (*)(const limb *, size_t, const limb *, size_t, limb *
 template <size_t i>
 constexpr exact_kernel exact_class_kernel() {
   constexpr size_t na_class = 4 * (i / 4 + 1), nb_class = 4 * (i % 4 + 1);
-  if constexpr (nb_class <= na_class && na_class + nb_class > 16) return exact_class<na_class, nb_class>;
+  if constexpr (nb_class <= na_class && na_class + nb_class > 16) return exact_class<na_class, nb_class, false>;
   return nullptr;
 }
 template <size_t... i>
@@ -294,6 +311,8 @@ constexpr std::array<exact_kernel, 16> make_exact_classes(std::index_sequence<i.
 }
 // [(na - 1) / 4 * 4 + (nb - 1) / 4] for nb <= na <= 16, na + nb > 16.
 constexpr std::array<exact_kernel, 16> exact_classes = make_exact_classes(std::make_index_sequence<16>());
+// [(n - 1) / 4 - 2] for squares of 9 to 16 limbs.
+constexpr exact_kernel square_classes[2] = {exact_class<12, 12, true>, exact_class<16, 16, true>};
 
 using columns_kernel = void (*)(const limb *, size_t, const limb *, size_t, limb *);
 template <size_t i>
@@ -315,6 +334,7 @@ void columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r) {
 }
 
 limb columns_exact(const limb *a, size_t na, const limb *b, size_t nb, limb *r, size_t count) {
+  if (a == b && na == nb) return square_classes[(na - 1) / 4 - 2](a, na, a, na, r, count);
   return exact_classes[(na - 1) / 4 * 4 + (nb - 1) / 4](a, na, b, nb, r, count);
 }
 
