@@ -192,8 +192,8 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) void columns_class(const li
 
 // --- Products of 17 to 32 limbs, written in place --------------------------
 // One column to a 64-bit lane, eight columns a register: a row j adds a's
-// limbs from 8m - j on, b[j] times, to the register m of columns 8m ..
-// 8m + 7, and only the rows that reach it. a's limbs sit zero-extended in
+// limbs from 8k - j on, b[j] times, to the register k of columns 8k ..
+// 8k + 7, and only to the registers it reaches. a's limbs sit zero-extended in
 // two registers, so every such window is one lane shift of them.
 
 #define NUMBER_COLUMNS_TARGET __attribute__((target("avx512f,avx512dq,avx512vl"), always_inline)) inline
