@@ -52,6 +52,16 @@ constexpr auto &fixed_kernels = fixed_size_table<fixed_kernel, fixed_limbs, fixe
   limbs_add(r + part, high_limbs, high, high_limbs, r + part, decimal_radix);
 }
 
+// The product on the stack, then its count limbs copied. Apart, so that
+// the vector kernel's path keeps no buffer.
+[[gnu::noinline]] limb multiply_columns_copied(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
+                                               size_t count) {
+  alignas(64) limb p[3 * max_column_terms];
+  limbs_multiply_columns(a, na, b, nb, p);
+  std::copy(p, p + count, r);
+  return p[count - 1];
+}
+
 }  // namespace
 
 void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r) {
@@ -79,10 +89,7 @@ limb limbs_multiply_columns_exact(const limb *a, size_t na, const limb *b, size_
       return avx2::columns_exact(a, na, b, nb, r, count);
     }
   }
-  alignas(64) limb p[3 * max_column_terms];
-  limbs_multiply_columns(a, na, b, nb, p);
-  std::copy(p, p + count, r);
-  return p[count - 1];
+  return multiply_columns_copied(a, na, b, nb, r, count);
 }
 
 }  // namespace number
