@@ -239,6 +239,7 @@ arbnum divide_limbs(const arbnum &a, const limb *v, size_t n, int64_t shift, int
   trim_work(&q);
   return quotient;
 }
+
 // The full product of the aligned limbs carries sa + sb fraction digits in
 // fa + fb limbs; the kept digits are its leading ones, so whole low limbs
 // are dropped and the padding of the lowest kept one is cut: truncation.

@@ -72,7 +72,13 @@ void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, 
   }
   if (nb > max_column_terms) return multiply_in_parts(a, na, b, nb, r);
   if constexpr (avx2::built) {
-    if (na >= vector_from && kernels_use_avx512()) return avx2::columns(a, na, b, nb, r);
+    if (na >= vector_from && kernels_use_avx512()) {
+      if (na <= max_column_terms && na + nb > max_column_terms) {  // the exact kernel's sizes: the faster there
+        avx2::columns_exact(a, na, b, nb, r, na + nb);
+        return;
+      }
+      return avx2::columns(a, na, b, nb, r);
+    }
   }
   if (na <= fixed_limbs && nb >= 1) fixed_kernels[na - 1][nb - 1](a, b, r);
   else columns(a, na, b, nb, r);
