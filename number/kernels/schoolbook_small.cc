@@ -37,6 +37,8 @@ constexpr size_t fixed_limbs = 8;
 // From here on (the longer operand's limbs) the 512-bit kernel is the
 // faster, where it runs.
 constexpr size_t vector_from = 4;
+// From here on (product limbs) the exact one, which stores whole registers.
+constexpr size_t exact_from = 8;
 using fixed_kernel = void (*)(const limb *, const limb *, limb *);
 constexpr auto &fixed_kernels = fixed_size_table<fixed_kernel, fixed_limbs, fixed>::table;
 
@@ -73,7 +75,7 @@ void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, 
   if (nb > max_column_terms) return multiply_in_parts(a, na, b, nb, r);
   if constexpr (avx2::built) {
     if (na >= vector_from && kernels_use_avx512()) {
-      if (na <= max_column_terms && na + nb > max_column_terms) {  // the exact kernel's sizes: the faster there
+      if (na <= max_column_terms && na + nb >= exact_from) {  // the exact kernel's sizes: the faster there
         avx2::columns_exact(a, na, b, nb, r, na + nb);
         return;
       }
@@ -90,7 +92,7 @@ limb limbs_multiply_columns_exact(const limb *a, size_t na, const limb *b, size_
     std::swap(na, nb);
   }
   if constexpr (avx2::built) {
-    if (na <= max_column_terms && count > max_column_terms && kernels_use_avx512()) {
+    if (na <= max_column_terms && count >= exact_from && kernels_use_avx512()) {
       kernel_reached(KERNEL_MULTIPLY_COLUMNS);
       return avx2::columns_exact(a, na, b, nb, r, count);
     }

@@ -190,7 +190,7 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) void columns_class(const li
   }
 }
 
-// --- Products of 17 to 32 limbs, written in place --------------------------
+// --- Products of 8 to 32 limbs, written in place ---------------------------
 // One column to a 64-bit lane, eight columns a register: a row j adds a's
 // limbs from 8k - j on, b[j] times, to the register k of columns 8k ..
 // 8k + 7, and only to the registers it reaches. a's limbs sit zero-extended in
@@ -239,8 +239,8 @@ NUMBER_COLUMNS_TARGET void add_rows_exact(__m512i *x, __m512i lo, __m512i hi, co
 
 #undef NUMBER_COLUMNS_TARGET
 
-// r[0, count) for count from 17 to 32, na in (na_class - 4, na_class], nb
-// likewise. The registers of columns split as split_columns does, into
+// r[0, count) for count from 8 to 32, na in (na_class - 4, na_class], nb
+// likewise: whole registers of sixteen limbs, or of eight up to 16. The registers of columns split as split_columns does, into
 // limbs below B + 17 that take no carry in the common case that none is
 // B - 1 or more; the rare rest goes through one pass of carries.
 // A square (b == a) sums each product a[i] a[j] of i > j once, doubled,
@@ -249,7 +249,7 @@ NUMBER_COLUMNS_TARGET void add_rows_exact(__m512i *x, __m512i lo, __m512i hi, co
 template <size_t na_class, size_t nb_class, bool square>
 __attribute__((target("avx512f,avx512dq,avx512vl"))) limb exact_class(const limb *a, size_t na, const limb *b,
                                                                        size_t nb, limb *r, size_t count) {
-  constexpr size_t regs = (na_class + nb_class + 7) / 8;  // 3 or 4
+  constexpr size_t regs = (na_class + nb_class + 7) / 8;
   const __m512i zero = _mm512_setzero_si512();
   __m512i a16 = load_limbs(a, na);
   __m512i lo = _mm512_maskz_cvtepu32_epi64(0xff, _mm512_maskz_extracti64x4_epi64(0xf, a16, 0));
@@ -282,10 +282,16 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) limb exact_class(const limb
     carries |= _mm512_cmpgt_epu64_mask(u[k], top);
   }
   const __m512i pack = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-  __m512i low = _mm512_permutex2var_epi32(u[0], pack, u[1]), high = _mm512_permutex2var_epi32(u[2], pack, u[3]);
-  __m512i last = _mm512_permutex2var_epi32(low, indexes_from(count - 16), high);
-  _mm512_storeu_si512(r, low);
-  _mm512_storeu_si512(r + count - 16, last);
+  __m512i low = _mm512_permutex2var_epi32(u[0], pack, u[1]), last;  // last: the top sixteen limbs, or eight
+  if (regs > 2 && count > 16) {
+    last = _mm512_permutex2var_epi32(low, indexes_from(count - 16), _mm512_permutex2var_epi32(u[2], pack, u[3]));
+    _mm512_storeu_si512(r, low);
+    _mm512_storeu_si512(r + count - 16, last);
+  } else {
+    last = _mm512_maskz_permutexvar_epi32(0xffff, indexes_from(count - 8), low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r), _mm512_maskz_extracti64x4_epi64(0xf, low, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + count - 8), _mm512_maskz_extracti64x4_epi64(0xf, last, 0));
+  }
   if (carries != 0) [[unlikely]] {
     limb carry = 0;
     for (size_t k = 0; k < count; ++k) {
@@ -295,24 +301,26 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) limb exact_class(const limb
     }
     return r[count - 1];
   }
-  return static_cast<limb>(_mm_extract_epi32(_mm512_maskz_extracti32x4_epi32(0xf, last, 3), 3));
+  if (regs > 2 && count > 16) return static_cast<limb>(_mm_extract_epi32(_mm512_maskz_extracti32x4_epi32(0xf, last, 3), 3));
+  return static_cast<limb>(_mm_extract_epi32(_mm512_maskz_extracti32x4_epi32(0xf, last, 1), 3));
 }
 
 using exact_kernel = limb (*)(const limb *, size_t, const limb *, size_t, limb *, size_t);
 template <size_t i>
 constexpr exact_kernel exact_class_kernel() {
   constexpr size_t na_class = 4 * (i / 4 + 1), nb_class = 4 * (i % 4 + 1);
-  if constexpr (nb_class <= na_class && na_class + nb_class > 16) return exact_class<na_class, nb_class, false>;
+  if constexpr (nb_class <= na_class) return exact_class<na_class, nb_class, false>;
   return nullptr;
 }
 template <size_t... i>
 constexpr std::array<exact_kernel, 16> make_exact_classes(std::index_sequence<i...>) {
   return {exact_class_kernel<i>()...};
 }
-// [(na - 1) / 4 * 4 + (nb - 1) / 4] for nb <= na <= 16, na + nb > 16.
+// [(na - 1) / 4 * 4 + (nb - 1) / 4] for nb <= na <= 16.
 constexpr std::array<exact_kernel, 16> exact_classes = make_exact_classes(std::make_index_sequence<16>());
-// [(n - 1) / 4 - 2] for squares of 9 to 16 limbs.
-constexpr exact_kernel square_classes[2] = {exact_class<12, 12, true>, exact_class<16, 16, true>};
+// [(n - 1) / 4] for squares of up to 16 limbs.
+constexpr exact_kernel square_classes[4] = {exact_class<4, 4, true>, exact_class<8, 8, true>,
+                                            exact_class<12, 12, true>, exact_class<16, 16, true>};
 
 using columns_kernel = void (*)(const limb *, size_t, const limb *, size_t, limb *);
 template <size_t i>
@@ -334,7 +342,7 @@ void columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r) {
 }
 
 limb columns_exact(const limb *a, size_t na, const limb *b, size_t nb, limb *r, size_t count) {
-  if (a == b && na == nb) return square_classes[(na - 1) / 4 - 2](a, na, a, na, r, count);
+  if (a == b && na == nb) return square_classes[(na - 1) / 4](a, na, a, na, r, count);
   return exact_classes[(na - 1) / 4 * 4 + (nb - 1) / 4](a, na, b, nb, r, count);
 }
 
