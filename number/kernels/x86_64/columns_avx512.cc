@@ -3,7 +3,11 @@
 // at most sixteen limbs, so no column needs a fold), then split into limbs
 // exactly: a quotient by the base from a floating-point estimate, a second
 // exact split of what is left, and a carry of 0 or 1 found for all sixteen
-// limbs at once from bit masks.
+// limbs at once from bit masks. Products of 8 to 32 limbs with at most 16
+// in each operand have a kernel of their own below, which multiplies only
+// the rows that reach each register of columns and stores exactly the
+// product's limbs, with no mask: a masked store holds up any later load of
+// the bytes it spans.
 
 #include <immintrin.h>
 
