@@ -45,6 +45,10 @@ void bm_num_multiply(benchmark::State &state) {
   arbnum a = random_number(state.range(0), 1), b = random_number(state.range(0), 2), r;
   for (auto _ : state) num_multiply(a, b, &r, 0);
 }
+void bm_num_square(benchmark::State &state) {
+  arbnum a = random_number(state.range(0), 1), r;
+  for (auto _ : state) num_multiply(a, a, &r, 0);
+}
 void bm_multiply_plain(benchmark::State &state) {
   digit_number a = to_digit_number(random_number(state.range(0), 1));
   digit_number b = to_digit_number(random_number(state.range(0), 2));
@@ -95,6 +99,10 @@ void bm_mpz_mul(benchmark::State &state) {
   mpz_number a(state.range(0), 1), b(state.range(0), 2), r(1, 0);
   for (auto _ : state) mpz_mul(r.v, a.v, b.v);
 }
+void bm_mpz_square(benchmark::State &state) {
+  mpz_number a(state.range(0), 1), r(1, 0);
+  for (auto _ : state) mpz_mul(r.v, a.v, a.v);
+}
 void bm_mpz_tdiv_q(benchmark::State &state) {  // 2n digits by n digits
   mpz_number a(2 * state.range(0), 3), b(state.range(0), 4), r(1, 0);
   for (auto _ : state) mpz_tdiv_q(r.v, a.v, b.v);
@@ -104,11 +112,13 @@ void bm_mpz_tdiv_q_unbalanced(benchmark::State &state) {  // n digits by n/4 dig
   for (auto _ : state) mpz_tdiv_q(r.v, a.v, b.v);
 }
 BENCHMARK(bm_mpz_mul)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_mpz_square)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_mpz_tdiv_q)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_mpz_tdiv_q_unbalanced)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 #endif
 
 BENCHMARK(bm_num_multiply)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_num_square)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_multiply_plain)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_num_divide)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_num_divide_unbalanced)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);

@@ -76,6 +76,32 @@ bool multiply_few(const arbnum &a, size_t na, const arbnum &b, size_t nb, arbnum
   return true;
 }
 
+// Non-zero integers whose product goes by columns: the limbs straight into
+// the result's record where it has the room, the length from the operands'
+// lengths and the product's top limb, and none of the general path's
+// set-up. The operands are read before the record is written.
+bool multiply_few_integers(const arbnum &a, const arbnum &b, arbnum *result) {
+  if ((a->scale | b->scale) != 0) return false;
+  size_t na = static_cast<size_t>(num_integer_limbs(a->length)), nb = static_cast<size_t>(num_integer_limbs(b->length));
+  if (!products_by_columns(na, nb) || na + nb > 3 * max_column_terms || a.limbs()[na - 1] == 0 ||
+      b.limbs()[nb - 1] == 0) {
+    return false;
+  }
+  int32_t digits = a->length + b->length;  // the product's, or one more
+  size_t count = static_cast<size_t>(num_integer_limbs(digits));
+  number_record *r = result->operator->();
+  arbnum fresh;
+  if (r == nullptr || r->refs != 1 || static_cast<size_t>(record_limb_count(*result)) < count) {
+    fresh = num_new_limbs(static_cast<int64_t>(count), 0, false);
+    r = fresh.operator->();
+  }
+  limb top = limbs_multiply_columns_exact(a.limbs(), na, b.limbs(), nb, record_limbs(r), count);
+  if (top < power_of_ten[digits - 1 - static_cast<int32_t>(count - 1) * num_limb_digits]) --digits;
+  *r = number_record{.sign = a->sign != b->sign ? sign_minus : sign_plus, .length = digits, .scale = 0, .refs = 1};
+  if (fresh) *result = std::move(fresh);
+  return true;
+}
+
 // Integers of at most two limbs each: the four limbs of the product by
 // columns in plain 64-bit arithmetic (each column stays below 2.1 10^18),
 // with none of the general path's set-up. The operands' limbs are read
@@ -216,15 +242,14 @@ arbnum divide_limbs(const arbnum &a, size_t na, const limb *v, size_t n, int64_t
   trim_work(&q);
   return quotient;
 }
-}  // namespace
 
 // The full product of the aligned limbs carries sa + sb fraction digits in
 // fa + fb limbs; the kept digits are its leading ones, so whole low limbs
 // are dropped and the padding of the lowest kept one is cut: truncation.
 // Past a few limbs the dropped part is not computed at all: the high
 // product gives the kept limbs exactly from the partial products near them.
-void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
-  if (multiply_small_integers(a, b, result)) return;
+// Apart from num_multiply, so that the integers' paths keep a short frame.
+[[gnu::noinline]] void multiply_records(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
   int64_t full = static_cast<int64_t>(a->scale) + b->scale;
   int32_t wanted = max3(scale, a->scale, b->scale);
   int32_t kept = full < wanted ? static_cast<int32_t>(full) : wanted;
@@ -254,6 +279,12 @@ void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scal
   num_strip_leading_zeros(product.operator->());
   if (a->sign != b->sign && (product->length > 1 || !num_is_zero(product))) product->sign = sign_minus;
   *result = std::move(product);
+}
+}  // namespace
+
+void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
+  if (multiply_small_integers(a, b, result) || multiply_few_integers(a, b, result)) return;
+  multiply_records(a, b, result, scale);
 }
 
 // |a| / |b| at scale s is floor(A 10^(s + 9 fb - 9 fa) / B) for the limbs A

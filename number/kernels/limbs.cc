@@ -16,24 +16,27 @@ namespace number {
 const limb_radix decimal_radix = make_radix(decimal_limb_base);
 
 bool vector_kernels = true;
-
-bool kernels_use_avx2() {
-  if constexpr (avx2::built) {
-    static const bool supported = avx2::supported();
-    return supported && vector_kernels;
-  }
-  return false;
-}
-
 bool wide_vector_kernels = true;
 
-bool kernels_use_avx512() {
-  if constexpr (avx2::built) {
-    static const bool supported = avx2::supported_512();
-    return supported && wide_vector_kernels && kernels_use_avx2();
-  }
+namespace {
+bool processor_has_avx2() {
+  if constexpr (avx2::built) return avx2::supported();
   return false;
 }
+bool processor_has_avx512() {
+  if constexpr (avx2::built) return avx2::supported() && avx2::supported_512();
+  return false;
+}
+// Found once, at start-up: with no guard to test, the checks below are a
+// few loads, asked before every small product. A kernel run before then
+// takes the portable code, which gives the same digits.
+const bool has_avx2 = processor_has_avx2();
+const bool has_avx512 = processor_has_avx512();
+}  // namespace
+
+bool kernels_use_avx2() { return has_avx2 && vector_kernels; }
+
+bool kernels_use_avx512() { return has_avx512 && wide_vector_kernels && vector_kernels; }
 
 #ifdef NUMBER_MIN_THRESHOLDS
 kernel_thresholds thresholds = window_thresholds;

@@ -223,6 +223,11 @@ void limbs_multiply_schoolbook(const limb *a, size_t na, const limb *b, size_t n
 // two parts when both have more limbs), for operands of a few limbs.
 constexpr size_t max_column_terms = 16;
 void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r);
+// The same product, na + nb <= 3 max_column_terms, of at most count limbs
+// (na + nb or one fewer) into r[0, count) alone; returns r[count - 1].
+// Nothing is stored past r[count), and a and b are read before r is
+// written, so r may hold either operand.
+limb limbs_multiply_columns_exact(const limb *a, size_t na, const limb *b, size_t nb, limb *r, size_t count);
 // Whether the dispatcher takes a decimal product of na by nb limbs by
 // columns: both below the columns' threshold for the kernels that run, in
 // the columns' contract. Inline: products of a few limbs ask it first.

@@ -37,6 +37,8 @@ constexpr size_t fixed_limbs = 8;
 // From here on (the longer operand's limbs) the 512-bit kernel is the
 // faster, where it runs.
 constexpr size_t vector_from = 4;
+// From here on (product limbs) the exact one, which stores whole registers.
+constexpr size_t exact_from = 8;
 using fixed_kernel = void (*)(const limb *, const limb *, limb *);
 constexpr auto &fixed_kernels = fixed_size_table<fixed_kernel, fixed_limbs, fixed>::table;
 
@@ -52,6 +54,16 @@ constexpr auto &fixed_kernels = fixed_size_table<fixed_kernel, fixed_limbs, fixe
   limbs_add(r + part, high_limbs, high, high_limbs, r + part, decimal_radix);
 }
 
+// The product on the stack, then its count limbs copied. Apart, so that
+// the vector kernel's path keeps no buffer.
+[[gnu::noinline]] limb multiply_columns_copied(const limb *a, size_t na, const limb *b, size_t nb, limb *r,
+                                               size_t count) {
+  alignas(64) limb p[3 * max_column_terms];
+  limbs_multiply_columns(a, na, b, nb, p);
+  std::copy(p, p + count, r);
+  return p[count - 1];
+}
+
 }  // namespace
 
 void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r) {
@@ -62,10 +74,30 @@ void limbs_multiply_columns(const limb *a, size_t na, const limb *b, size_t nb, 
   }
   if (nb > max_column_terms) return multiply_in_parts(a, na, b, nb, r);
   if constexpr (avx2::built) {
-    if (na >= vector_from && kernels_use_avx512()) return avx2::columns(a, na, b, nb, r);
+    if (na >= vector_from && kernels_use_avx512()) {
+      if (na <= max_column_terms && na + nb >= exact_from) {  // the exact kernel's sizes: the faster there
+        avx2::columns_exact(a, na, b, nb, r, na + nb);
+        return;
+      }
+      return avx2::columns(a, na, b, nb, r);
+    }
   }
   if (na <= fixed_limbs && nb >= 1) fixed_kernels[na - 1][nb - 1](a, b, r);
   else columns(a, na, b, nb, r);
+}
+
+limb limbs_multiply_columns_exact(const limb *a, size_t na, const limb *b, size_t nb, limb *r, size_t count) {
+  if (na < nb) {
+    std::swap(a, b);
+    std::swap(na, nb);
+  }
+  if constexpr (avx2::built) {
+    if (na <= max_column_terms && count >= exact_from && kernels_use_avx512()) {
+      kernel_reached(KERNEL_MULTIPLY_COLUMNS);
+      return avx2::columns_exact(a, na, b, nb, r, count);
+    }
+  }
+  return multiply_columns_copied(a, na, b, nb, r, count);
 }
 
 }  // namespace number

@@ -43,6 +43,8 @@ size_t mul_small_512(const limb *a, size_t n, limb m, limb *r, uint64_t *high, u
 // limbs_multiply_columns for na >= nb >= 1, nb <= max_column_terms, na <=
 // 2 max_column_terms, with AVX-512.
 void columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r);
+// limbs_multiply_columns_exact for na + nb >= count >= 8, na <= 16.
+limb columns_exact(const limb *a, size_t na, const limb *b, size_t nb, limb *r, size_t count);
 
 // limbs_multiply_schoolbook for na >= nb >= 2, and limbs_square_schoolbook
 // for n >= 1.

@@ -290,6 +290,16 @@ void check_multiply(const arbnum &a, const arbnum &b, int32_t scale) {
   check_reference("num_multiply of fractions = reference", fractions, plain_multiply(fa, fb, scale));
   num_multiply(b, a, &swapped, scale);
   check_same("a * b = b * a", swapped, plain);
+  // The square, and the product through a's only handle and through a
+  // shared one: products of a few limbs write the result's record in place.
+  arbnum square, alone = from_digit_number(ra), shared = num_copy(a);
+  num_multiply(a, a, &square, scale);
+  check_reference("a * a = reference", square, plain_multiply(ra, ra, scale));
+  num_multiply(alone, b, &alone, scale);
+  check_same("a *= b through a's only handle", alone, plain);
+  num_multiply(shared, b, &shared, scale);
+  check_same("a *= b through a shared handle", shared, plain);
+  check_reference("a kept when a shared handle is rewritten", a, ra);
   int32_t full = a->scale + b->scale;
   int32_t wanted = scale > a->scale ? scale : a->scale;
   if (b->scale > wanted) wanted = b->scale;

@@ -457,6 +457,50 @@ TEST_F(differential, products_at_every_requested_scale) {
   }
 }
 
+// Integer products by columns go straight into the result's record: digit
+// counts up to 300 each (products of 1 to 34 limbs and past the columns),
+// with sums of lengths at every residue (at 1 mod 9 the product's top limb
+// may be zero or not), into an empty handle, a record too small, one large
+// enough, a shared one, and through an operand's only handle.
+TEST_F(differential, integer_products_in_the_results_record) {
+  random_source r = seeded("integer_products");
+  unsigned reused = 0;
+  for (int32_t la = 1; la <= 300; ++la) {
+    for (int k = 0; k < 4; ++k) {
+      int32_t lb = k == 0 ? la : k == 1 ? static_cast<int32_t>(1 + (la * 8) % 9 + 9 * r.below(34)) : static_cast<int32_t>(1 + r.below(300));
+      digit_number a = number_of(r.one_in(3), random_digits(&r, static_cast<size_t>(la)), "");
+      digit_number b = number_of(r.one_in(3), random_digits(&r, static_cast<size_t>(lb)), "");
+      if (r.one_in(2)) std::swap(a, b);
+      arbnum na = from_digit_number(a), nb = from_digit_number(b);
+      SCOPED_TRACE(operands(a, b, 0));
+      const int32_t scale = static_cast<int32_t>(r.below(20));
+      digit_number want = plain_multiply(a, b, scale);
+      arbnum empty, small = num_from_text("7"), large = num_from_text(std::string(400, '3')), kept;
+      num_multiply(na, nb, &empty, scale);
+      ASSERT_TRUE(matches(empty, want)) << "into an empty handle";
+      num_multiply(na, nb, &small, scale);
+      ASSERT_TRUE(matches(small, want)) << "over a small record";
+      const void *record = large.operator->();
+      num_multiply(na, nb, &large, scale);
+      ASSERT_TRUE(matches(large, want)) << "over a large record";
+      reused += large.operator->() == record;
+      arbnum shared = num_copy(na);
+      num_multiply(na, nb, &shared, scale);
+      ASSERT_TRUE(matches(shared, want)) << "over a shared record";
+      ASSERT_TRUE(matches(na, a)) << "the shared operand";
+      kept = num_copy(na);
+      num_multiply(kept, nb, &kept, scale);  // a copy: the record is shared until it is written
+      ASSERT_TRUE(matches(kept, want)) << "a *= b, shared";
+      arbnum x = from_digit_number(a);
+      num_multiply(x, nb, &x, scale);
+      ASSERT_TRUE(matches(x, want)) << "a *= b";
+      num_multiply(x, x, &x, scale);
+      ASSERT_TRUE(matches(x, plain_multiply(want, want, scale))) << "a *= a";
+    }
+  }
+  EXPECT_GT(reused, 0u) << "no product was written over the result's record";
+}
+
 // A divisor that exercises the estimate: a top digit of every normalisation
 // (1, 2, 4, 9), 10^k - 1 and 10^k + 1, word-sized, or any number.
 digit_number random_divisor(random_source *r, size_t cap) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -18,6 +19,36 @@ using limb_cases::random_limbs;
 using limb_cases::reference_product;
 using limb_cases::seed_for;
 using limb_cases::threshold_guard;
+
+// The product into exactly its count limbs (na + nb, or one fewer when the
+// top one is zero), into a room of its own and over a copy of a: the
+// limbs, the returned top one, and nothing stored beside them. b may be a
+// itself: a square.
+constexpr limb mark = 0xdeadbeef;  // the limbs around a product's room
+
+// The product's limbs from a room of count limbs between two marks, or
+// nothing when a mark was overwritten.
+limb_vector inside_marks(const limb_vector &room) {
+  if (room.front() != mark || room.back() != mark) return {};
+  return limb_vector(room.begin() + 1, room.end() - 1);
+}
+
+void expect_exact_products(const limb_vector &a, const limb_vector &b, const limb_vector &want) {
+  const size_t n = a.size() + b.size();
+  for (size_t count : {n, n - 1}) {
+    if (count < n && want[n - 1] != 0) continue;
+    for (bool over_a : {false, true}) {
+      limb_vector room(count + 2, mark);
+      limb *r = room.data() + 1;
+      if (over_a) std::copy(a.begin(), a.end(), r);
+      const limb *x = over_a ? r : a.data();
+      limb top = limbs_multiply_columns_exact(x, a.size(), &b == &a ? x : b.data(), b.size(), r, count);
+      ASSERT_EQ(inside_marks(room), limb_vector(want.begin(), want.begin() + static_cast<ptrdiff_t>(count)))
+          << a.size() << "x" << b.size() << " into " << count << (over_a ? " over a" : "");
+      ASSERT_EQ(top, want[count - 1]);
+    }
+  }
+}
 
 // Every product of small sizes, all-max operands included (the columns hold
 // their largest sums there), on the 512-bit kernel where the processor has
@@ -35,12 +66,15 @@ TEST(limbs_multiply_columns, gives_the_plain_product_at_every_small_size) {
           limb_vector a = random_limbs(&rng, na, decimal_limb_base), b = random_limbs(&rng, nb, decimal_limb_base);
           if (k == 0) a.assign(na, decimal_limb_base - 1), b.assign(nb, decimal_limb_base - 1);
           if (k == 1) b.assign(nb, 0), b[0] = 1;  // a itself: sums below the base, estimates below 0
-          limb_vector got(na + nb), got_swapped(na + nb);
-          limbs_multiply_columns(a.data(), na, b.data(), nb, got.data());
-          limbs_multiply_columns(b.data(), nb, a.data(), na, got_swapped.data());
+          limb_vector got(na + nb + 2, mark), got_swapped(na + nb + 2, mark);
+          limbs_multiply_columns(a.data(), na, b.data(), nb, got.data() + 1);
+          limbs_multiply_columns(b.data(), nb, a.data(), na, got_swapped.data() + 1);
           limb_vector want = reference_product(a, b, decimal_limb_base);
-          ASSERT_EQ(got, want) << na << "x" << nb << (wide ? " wide" : "");
-          ASSERT_EQ(got_swapped, want) << nb << "x" << na << (wide ? " wide" : "");
+          ASSERT_EQ(inside_marks(got), want) << na << "x" << nb << (wide ? " wide" : "");
+          ASSERT_EQ(inside_marks(got_swapped), want) << nb << "x" << na << (wide ? " wide" : "");
+          if (na + nb > 3 * max_column_terms) continue;
+          expect_exact_products(a, b, want);
+          if (nb == na) expect_exact_products(a, a, reference_product(a, a, decimal_limb_base));
         }
       }
     }

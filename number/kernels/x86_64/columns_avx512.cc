@@ -3,7 +3,11 @@
 // at most sixteen limbs, so no column needs a fold), then split into limbs
 // exactly: a quotient by the base from a floating-point estimate, a second
 // exact split of what is left, and a carry of 0 or 1 found for all sixteen
-// limbs at once from bit masks.
+// limbs at once from bit masks. Products of 8 to 32 limbs with at most 16
+// in each operand have a kernel of their own below, which multiplies only
+// the rows that reach each register of columns and stores exactly the
+// product's limbs, with no mask: a masked store holds up any later load of
+// the bytes it spans.
 
 #include <immintrin.h>
 
@@ -190,6 +194,138 @@ __attribute__((target("avx512f,avx512dq,avx512vl"))) void columns_class(const li
   }
 }
 
+// --- Products of 8 to 32 limbs, written in place ---------------------------
+// One column to a 64-bit lane, eight columns a register: a row j adds a's
+// limbs from 8k - j on, b[j] times, to the register k of columns 8k ..
+// 8k + 7, and only to the registers it reaches. a's limbs sit zero-extended in
+// two registers, so every such window is one lane shift of them.
+
+#define NUMBER_COLUMNS_TARGET __attribute__((target("avx512f,avx512dq,avx512vl"), always_inline)) inline
+
+// a[w, w + 8), zero outside a[0, 16) = lo:hi.
+template <int w>
+NUMBER_COLUMNS_TARGET __m512i window(__m512i lo, __m512i hi) {
+  const __m512i zero = _mm512_setzero_si512();
+  if constexpr (w <= -8 || w >= 16) return zero;
+  else if constexpr (w < 0) return _mm512_maskz_alignr_epi64(0xff, lo, zero, 8 + w);
+  else if constexpr (w == 0) return lo;
+  else if constexpr (w < 8) return _mm512_maskz_alignr_epi64(0xff, hi, lo, w);
+  else if constexpr (w == 8) return hi;
+  else return _mm512_maskz_alignr_epi64(0xff, zero, hi, w - 8);
+}
+
+// x[k] += the row j of a class of na_class limbs of a, if it reaches the
+// register's columns. For a square, lo:hi hold 2a and the row takes only
+// the products a[i] a[j] with i > j, in the lanes 8k + l - j > j.
+template <size_t na_class, size_t j, size_t k, bool square>
+NUMBER_COLUMNS_TARGET void add_to(__m512i *x, __m512i lo, __m512i hi, __m512i y) {
+  constexpr int w = static_cast<int>(8 * k) - static_cast<int>(j), first = square ? 1 - w + static_cast<int>(j) : 0;
+  if constexpr (first < 8 && w + 8 > 0 && w < static_cast<int>(na_class)) {
+    constexpr __mmask8 lanes = first <= 0 ? 0xff : static_cast<__mmask8>(0xff << first);
+    x[k] = _mm512_add_epi64(x[k], _mm512_maskz_mul_epu32(lanes, window<w>(lo, hi), y));
+  }
+}
+
+// The row j; rows past nb (only the class's last three can be) multiply by 0.
+template <size_t na_class, size_t nb_class, bool square, size_t j, size_t... k>
+NUMBER_COLUMNS_TARGET void add_row(__m512i *x, __m512i lo, __m512i hi, const limb *b, size_t nb,
+                                   std::index_sequence<k...>) {
+  limb m = j + 3 < nb_class || j < nb ? b[j] : 0;
+  __m512i y = _mm512_set1_epi32(static_cast<int>(m));
+  (add_to<na_class, j, k, square>(x, lo, hi, y), ...);
+}
+
+template <size_t na_class, size_t nb_class, bool square, size_t regs, size_t... j>
+NUMBER_COLUMNS_TARGET void add_rows_exact(__m512i *x, __m512i lo, __m512i hi, const limb *b, size_t nb,
+                                          std::index_sequence<j...>) {
+  (add_row<na_class, nb_class, square, j>(x, lo, hi, b, nb, std::make_index_sequence<regs>()), ...);
+}
+
+#undef NUMBER_COLUMNS_TARGET
+
+// r[0, count) for count from 8 to 32, na in (na_class - 4, na_class], nb
+// likewise: whole registers of sixteen limbs, or of eight up to 16. The registers of columns split as split_columns does, into
+// limbs below B + 17 that take no carry in the common case that none is
+// B - 1 or more; the rare rest goes through one pass of carries.
+// A square (b == a) sums each product a[i] a[j] of i > j once, doubled,
+// and adds the squares a[j]^2 at the columns 2j: a column still holds at
+// most sixteen products' worth.
+template <size_t na_class, size_t nb_class, bool square>
+__attribute__((target("avx512f,avx512dq,avx512vl"))) limb exact_class(const limb *a, size_t na, const limb *b,
+                                                                       size_t nb, limb *r, size_t count) {
+  constexpr size_t regs = (na_class + nb_class + 7) / 8;
+  const __m512i zero = _mm512_setzero_si512();
+  __m512i a16 = load_limbs(a, na);
+  __m512i lo = _mm512_maskz_cvtepu32_epi64(0xff, _mm512_maskz_extracti64x4_epi64(0xf, a16, 0));
+  __m512i hi = _mm512_maskz_cvtepu32_epi64(0xff, _mm512_maskz_extracti64x4_epi64(0xf, a16, 1));
+  __m512i x[regs];
+#pragma GCC unroll 4
+  for (__m512i &v : x) v = zero;
+  if constexpr (square) {
+    add_rows_exact<na_class, nb_class, true, regs>(x, _mm512_add_epi64(lo, lo), _mm512_add_epi64(hi, hi), b, nb,
+                                                   std::make_index_sequence<nb_class>());
+#pragma GCC unroll 4
+    for (size_t k = 0; k < regs; ++k) {
+      const __m512i spread = _mm512_setr_epi64(4 * (k % 2), 0, 4 * (k % 2) + 1, 0, 4 * (k % 2) + 2, 0, 4 * (k % 2) + 3, 0);
+      __m512i d = _mm512_maskz_permutexvar_epi64(0x55, spread, k < 2 ? lo : hi);  // a[4k + t] at the lanes 2t
+      x[k] = _mm512_add_epi64(x[k], mul_low(d, d));
+    }
+  } else {
+    add_rows_exact<na_class, nb_class, false, regs>(x, lo, hi, b, nb, std::make_index_sequence<nb_class>());
+  }
+  __m512i q[regs], s[regs], c[regs], u[4] = {zero, zero, zero, zero};
+#pragma GCC unroll 4
+  for (size_t k = 0; k < regs; ++k) q[k] = split_high(x[k], &s[k]);
+#pragma GCC unroll 4
+  for (size_t k = 0; k < regs; ++k) c[k] = split_low(_mm512_add_epi64(s[k], lane_up(q[k], k > 0 ? q[k - 1] : zero)), &s[k]);
+  const __m512i top = _mm512_set1_epi64(dec - 2);
+  unsigned carries = 0;
+#pragma GCC unroll 4
+  for (size_t k = 0; k < regs; ++k) {
+    u[k] = _mm512_add_epi64(s[k], lane_up(c[k], k > 0 ? c[k - 1] : zero));
+    carries |= _mm512_cmpgt_epu64_mask(u[k], top);
+  }
+  const __m512i pack = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  __m512i low = _mm512_permutex2var_epi32(u[0], pack, u[1]), last;  // last: the top sixteen limbs, or eight
+  if (regs > 2 && count > 16) {
+    last = _mm512_permutex2var_epi32(low, indexes_from(count - 16), _mm512_permutex2var_epi32(u[2], pack, u[3]));
+    _mm512_storeu_si512(r, low);
+    _mm512_storeu_si512(r + count - 16, last);
+  } else {
+    last = _mm512_maskz_permutexvar_epi32(0xffff, indexes_from(count - 8), low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r), _mm512_maskz_extracti64x4_epi64(0xf, low, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + count - 8), _mm512_maskz_extracti64x4_epi64(0xf, last, 0));
+  }
+  if (carries != 0) [[unlikely]] {
+    limb carry = 0;
+    for (size_t k = 0; k < count; ++k) {
+      limb v = r[k] + carry;
+      carry = v >= dec;
+      r[k] = carry ? v - static_cast<limb>(dec) : v;
+    }
+    return r[count - 1];
+  }
+  if (regs > 2 && count > 16) return static_cast<limb>(_mm_extract_epi32(_mm512_maskz_extracti32x4_epi32(0xf, last, 3), 3));
+  return static_cast<limb>(_mm_extract_epi32(_mm512_maskz_extracti32x4_epi32(0xf, last, 1), 3));
+}
+
+using exact_kernel = limb (*)(const limb *, size_t, const limb *, size_t, limb *, size_t);
+template <size_t i>
+constexpr exact_kernel exact_class_kernel() {
+  constexpr size_t na_class = 4 * (i / 4 + 1), nb_class = 4 * (i % 4 + 1);
+  if constexpr (nb_class <= na_class) return exact_class<na_class, nb_class, false>;
+  return nullptr;
+}
+template <size_t... i>
+constexpr std::array<exact_kernel, 16> make_exact_classes(std::index_sequence<i...>) {
+  return {exact_class_kernel<i>()...};
+}
+// [(na - 1) / 4 * 4 + (nb - 1) / 4] for nb <= na <= 16.
+constexpr std::array<exact_kernel, 16> exact_classes = make_exact_classes(std::make_index_sequence<16>());
+// [(n - 1) / 4] for squares of up to 16 limbs.
+constexpr exact_kernel square_classes[4] = {exact_class<4, 4, true>, exact_class<8, 8, true>,
+                                            exact_class<12, 12, true>, exact_class<16, 16, true>};
+
 using columns_kernel = void (*)(const limb *, size_t, const limb *, size_t, limb *);
 template <size_t i>
 constexpr columns_kernel class_kernel() {
@@ -207,6 +343,11 @@ constexpr std::array<columns_kernel, 32> classes = make_classes(std::make_index_
 
 void columns(const limb *a, size_t na, const limb *b, size_t nb, limb *r) {
   classes[(na - 1) / 4 * 4 + (nb - 1) / 4](a, na, b, nb, r);
+}
+
+limb columns_exact(const limb *a, size_t na, const limb *b, size_t nb, limb *r, size_t count) {
+  if (a == b && na == nb) return square_classes[(na - 1) / 4](a, na, a, na, r, count);
+  return exact_classes[(na - 1) / 4 * 4 + (nb - 1) / 4](a, na, b, nb, r, count);
 }
 
 }  // namespace number::avx2
