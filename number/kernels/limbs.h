@@ -247,8 +247,14 @@ void limbs_square_schoolbook(const limb *a, size_t n, limb *r, const limb_radix 
 void limbs_square_karatsuba(const limb *a, size_t n, limb *r, const limb_radix &radix);
 void limbs_square_toom3(const limb *a, size_t n, limb *r, const limb_radix &radix);
 
-// Decimal limbs: r[0..n) := a * b mod (B^n - 1) for a power of two n >= na,
-// nb (B^n - 1 itself may stand for zero).
+// The transform's length for a product of len coefficients: the least
+// power of two or three times one from len on; at most ntt_max_length, the
+// longest the primes allow.
+constexpr size_t ntt_max_length = size_t{3} << 25;
+size_t ntt_length(size_t len);
+
+// Decimal limbs: r[0..n) := a * b mod (B^n - 1) for a transform length
+// n >= na, nb (B^n - 1 itself may stand for zero).
 void limbs_multiply_cyclic(const limb *a, size_t na, const limb *b, size_t nb, size_t n, limb *r);
 
 // r[0..na+nb-drop) := floor(a * b / B^drop) for drop < na + nb, mostly

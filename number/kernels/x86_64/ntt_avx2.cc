@@ -135,6 +135,34 @@ __attribute__((target("avx2"))) void inverse_small(uint32_t *x, size_t n, const 
   }
 }
 
+// The radix-3 step, as its portable form in ntt.cc.
+__attribute__((target("avx2"))) void forward_thirds(uint32_t *x, size_t m, const uint32_t *w, uint32_t omega,
+                                                    const prime_field &f) {
+  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
+  __m256i o = _mm256_set1_epi32(static_cast<int>(omega));
+  for (size_t j = 0; j < m; j += lanes) {
+    __m256i a = load8(x + j), b = load8(x + m + j), c = load8(x + 2 * m + j), t = load8(w + m + j);
+    __m256i d = mont_mul8(sub8(b, c, p), o, p, ni);
+    store8(x + j, add8(add8(a, b, p), c, p));
+    store8(x + m + j, mont_mul8(add8(sub8(a, c, p), d, p), t, p, ni));
+    store8(x + 2 * m + j, mont_mul8(sub8(sub8(a, b, p), d, p), mont_mul8(t, t, p, ni), p, ni));
+  }
+}
+__attribute__((target("avx2"))) void inverse_thirds(uint32_t *x, size_t m, const uint32_t *w, uint32_t omega,
+                                                    const prime_field &f) {
+  __m256i p = _mm256_set1_epi32(static_cast<int>(f.p)), ni = _mm256_set1_epi32(static_cast<int>(f.neg_inv));
+  __m256i o = _mm256_set1_epi32(static_cast<int>(omega));
+  for (size_t j = 0; j < m; j += lanes) {
+    __m256i t = load8(w + m + j);
+    __m256i a = load8(x + j), b = mont_mul8(load8(x + m + j), t, p, ni);
+    __m256i c = mont_mul8(load8(x + 2 * m + j), mont_mul8(t, t, p, ni), p, ni);
+    __m256i d = mont_mul8(sub8(b, c, p), o, p, ni);
+    store8(x + j, add8(add8(a, b, p), c, p));
+    store8(x + m + j, add8(sub8(a, c, p), d, p));
+    store8(x + 2 * m + j, sub8(sub8(a, b, p), d, p));
+  }
+}
+
 // Garner's first two steps: c1 := t1 and c2 := t2 (plain residues), c0
 // keeps x0.
 __attribute__((target("avx2"))) size_t garner(const uint32_t *c0, uint32_t *c1, uint32_t *c2, size_t len,
@@ -149,8 +177,7 @@ __attribute__((target("avx2"))) size_t garner(const uint32_t *c0, uint32_t *c1, 
     __m256i x0 = load8(c0 + k);
     __m256i x0_1 = _mm256_min_epu32(x0, _mm256_sub_epi32(x0, p1));  // x0 < p0 < 2 p1
     __m256i t1 = mont_mul8(sub8(load8(c1 + k), x0_1, p1), i01, p1, n1);
-    __m256i x0_2 = x0;  // x0 < p0 < 5 p2
-    for (int i = 0; i < 4; ++i) x0_2 = _mm256_min_epu32(x0_2, _mm256_sub_epi32(x0_2, p2));
+    __m256i x0_2 = _mm256_min_epu32(x0, _mm256_sub_epi32(x0, p2));  // x0 < p0 < 2 p2
     __m256i x01_2 = add8(x0_2, mont_mul8(t1, m02, p2, n2), p2);
     __m256i t2 = mont_mul8(sub8(load8(c2 + k), x01_2, p2), i012, p2, n2);
     store8(c1 + k, t1);
