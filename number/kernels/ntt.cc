@@ -211,13 +211,13 @@ void multiply_pointwise(uint32_t *x, const uint32_t *y, uint32_t c, size_t n, co
   pointwise(x + done, y ? y + done : nullptr, c, n - done, f);
 }
 
-void load_residues(const limb *a, size_t na, size_t n, uint32_t p, std::vector<uint32_t> *x) {
-  x->assign(n, 0);
-  for (size_t i = 0; i < na; ++i) {
-    uint32_t v = a[i];  // below 2^30, under 3p for every prime
-    while (v >= p) v -= p;
-    (*x)[i] = v;
-  }
+// Limbs are below every prime, so they are their own residues.
+static_assert(max_limb_base <= fields[0].p && max_limb_base <= fields[1].p && max_limb_base <= fields[2].p,
+              "a limb below every prime");
+void load_residues(const limb *a, size_t na, size_t n, std::vector<uint32_t> *x) {
+  x->resize(n);
+  std::copy(a, a + na, x->begin());
+  std::fill(x->begin() + na, x->end(), 0);
 }
 
 // The tables for transforms of length n modulo prime which, the kept ones
@@ -245,12 +245,12 @@ std::vector<uint32_t> convolve_mod(int which, const limb *a, size_t na, const li
   const prime_field &f = fields[which];
   std::vector<uint32_t> local, local_thirds, x, y;
   const transform_plan forward = plan_transform(which, n, false, &local, &local_thirds);
-  load_residues(a, na, n, f.p, &x);
+  load_residues(a, na, n, &x);
   transform_forward(x.data(), forward, f);
   if (a == b && na == nb) {
     multiply_pointwise(x.data(), x.data(), 0, n, f);  // now x^2 R^-1
   } else {
-    load_residues(b, nb, n, f.p, &y);
+    load_residues(b, nb, n, &y);
     transform_forward(y.data(), forward, f);
     multiply_pointwise(x.data(), y.data(), 0, n, f);  // now x y R^-1
     std::vector<uint32_t>().swap(y);
