@@ -104,9 +104,9 @@ extern kernel_thresholds thresholds;
 extern bool vector_kernels;
 // Whether they do: vector_kernels and the processor has AVX2.
 bool kernels_use_avx2();
-// Whether the linear kernels may take 512-bit registers (AVX-512) where
-// the processor has them, and whether they do; tests clear the flag to
-// check the 256-bit code as well.
+// Whether the linear kernels and the transform may take 512-bit registers
+// (AVX-512) where the processor has them, and whether they do; tests clear
+// the flag to check the 256-bit code as well.
 extern bool wide_vector_kernels;
 bool kernels_use_avx512();
 // The smallest values every algorithm is correct at.

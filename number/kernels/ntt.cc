@@ -176,8 +176,11 @@ void transform_forward(uint32_t *x, const transform_plan &t, const prime_field &
   const size_t n = t.n, m = t.m;
   if constexpr (avx2::built) {
     if (m >= 2 * lanes && kernels_use_avx2()) {
-      if (m < n) avx2::forward_thirds(x, m, t.thirds, t.omega, f);
-      for (size_t half = m / 2; half >= lanes; half /= 2) avx2::forward_stage(x, n, half, t.w, f);
+      const bool wide = kernels_use_avx512();
+      if (m < n) (wide ? avx2::forward_thirds_512 : avx2::forward_thirds)(x, m, t.thirds, t.omega, f);
+      for (size_t half = m / 2; half >= lanes; half /= 2) {
+        (wide && half >= 2 * lanes ? avx2::forward_stage_512 : avx2::forward_stage)(x, n, half, t.w, f);
+      }
       avx2::forward_small(x, n, t.w, f);
       return;
     }
@@ -191,9 +194,12 @@ void transform_inverse(uint32_t *x, const transform_plan &t, const prime_field &
   const size_t n = t.n, m = t.m;
   if constexpr (avx2::built) {
     if (m >= 2 * lanes && kernels_use_avx2()) {
+      const bool wide = kernels_use_avx512();
       avx2::inverse_small(x, n, t.w, f);
-      for (size_t half = lanes; half < m; half *= 2) avx2::inverse_stage(x, n, half, t.w, f);
-      if (m < n) avx2::inverse_thirds(x, m, t.thirds, t.omega, f);
+      for (size_t half = lanes; half < m; half *= 2) {
+        (wide && half >= 2 * lanes ? avx2::inverse_stage_512 : avx2::inverse_stage)(x, n, half, t.w, f);
+      }
+      if (m < n) (wide ? avx2::inverse_thirds_512 : avx2::inverse_thirds)(x, m, t.thirds, t.omega, f);
       return;
     }
   }
@@ -206,7 +212,11 @@ void transform_inverse(uint32_t *x, const transform_plan &t, const prime_field &
 void multiply_pointwise(uint32_t *x, const uint32_t *y, uint32_t c, size_t n, const prime_field &f) {
   size_t done = 0;
   if constexpr (avx2::built) {
-    if (n >= lanes && kernels_use_avx2()) avx2::pointwise(x, y, c, done = n / lanes * lanes, f);
+    if (n >= 2 * lanes && kernels_use_avx512()) {
+      avx2::pointwise_512(x, y, c, done = n / (2 * lanes) * (2 * lanes), f);
+    } else if (n >= lanes && kernels_use_avx2()) {
+      avx2::pointwise(x, y, c, done = n / lanes * lanes, f);
+    }
   }
   pointwise(x + done, y ? y + done : nullptr, c, n - done, f);
 }

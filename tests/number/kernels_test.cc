@@ -130,7 +130,7 @@ void expect_transform_products_plain(const char *seed_name) {
 
 // Restores the vector kernels after a test that changes them.
 struct vector_guard {
-  ~vector_guard() { vector_kernels = true; }
+  ~vector_guard() { vector_kernels = wide_vector_kernels = true; }
 };
 
 TEST(limbs_multiply_ntt, scalar_code_gives_the_plain_product) {
@@ -145,6 +145,8 @@ TEST(limbs_multiply_ntt, vector_code_gives_the_plain_product) {
   if (!kernels_use_avx2()) GTEST_SKIP() << "the vector kernels do not run here (no AVX2, or a build without them): "
                                       "the vector transform is not checked";
   expect_transform_products_plain("vector_transform");
+  wide_vector_kernels = false;  // the 256-bit stages where the 512-bit ones would run
+  expect_transform_products_plain("vector_transform_256");
 }
 
 // Which code the kernels run here, for the log; where the build has the

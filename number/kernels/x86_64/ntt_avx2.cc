@@ -1,7 +1,8 @@
 // The transform's stages, pointwise products and Garner's first steps on
-// eight lanes at once with AVX2. Montgomery products run on the even and
-// the odd lanes separately (32 x 32 -> 64 bits); a value v in [0, 2p) is
-// reduced as min(v, v - p), unsigned.
+// eight lanes at once with AVX2, and the stages on sixteen with AVX-512.
+// Montgomery products run on the even and the odd lanes separately
+// (32 x 32 -> 64 bits); a value v in [0, 2p) is reduced as min(v, v - p),
+// unsigned.
 
 #include <immintrin.h>
 
@@ -160,6 +161,96 @@ __attribute__((target("avx2"))) void inverse_thirds(uint32_t *x, size_t m, const
     store8(x + j, add8(add8(a, b, p), c, p));
     store8(x + m + j, add8(sub8(a, c, p), d, p));
     store8(x + 2 * m + j, sub8(sub8(a, b, p), d, p));
+  }
+}
+
+// The same stages, radix-3 steps and pointwise products on sixteen lanes in
+// 512-bit registers (AVX-512 F), for halves and thirds of at least 16.
+namespace {
+
+// The zero-masked forms with every lane set: the plain ones read an
+// undefined source that g++ 12 warns of.
+__attribute__((target("avx512f"))) inline __m512i mul_even(__m512i a, __m512i b) { return _mm512_maskz_mul_epu32(0xff, a, b); }
+__attribute__((target("avx512f"))) inline __m512i high_halves(__m512i a) { return _mm512_maskz_srli_epi64(0xff, a, 32); }
+__attribute__((target("avx512f"))) inline __m512i min16(__m512i a, __m512i b) { return _mm512_maskz_min_epu32(0xffff, a, b); }
+
+__attribute__((target("avx512f"))) inline __m512i mont_mul16(__m512i a, __m512i b, __m512i p, __m512i neg_inv) {
+  __m512i even = mul_even(a, b);
+  __m512i odd = mul_even(high_halves(a), high_halves(b));
+  __m512i even_m = mul_even(mul_even(even, neg_inv), p);
+  __m512i odd_m = mul_even(mul_even(odd, neg_inv), p);
+  __m512i t_even = high_halves(_mm512_add_epi64(even, even_m));
+  __m512i t_odd = _mm512_add_epi64(odd, odd_m);
+  __m512i t = _mm512_mask_blend_epi32(0xaaaa, t_even, t_odd);
+  return min16(t, _mm512_sub_epi32(t, p));
+}
+__attribute__((target("avx512f"))) inline __m512i add16(__m512i a, __m512i b, __m512i p) {
+  __m512i s = _mm512_add_epi32(a, b);
+  return min16(s, _mm512_sub_epi32(s, p));
+}
+__attribute__((target("avx512f"))) inline __m512i sub16(__m512i a, __m512i b, __m512i p) {
+  __m512i d = _mm512_sub_epi32(a, b);
+  return min16(d, _mm512_add_epi32(d, p));
+}
+__attribute__((target("avx512f"))) inline __m512i load16(const uint32_t *x) { return _mm512_loadu_si512(x); }
+__attribute__((target("avx512f"))) inline void store16(uint32_t *x, __m512i v) { _mm512_storeu_si512(x, v); }
+
+}  // namespace
+
+__attribute__((target("avx512f"))) void forward_stage_512(uint32_t *x, size_t n, size_t half,
+                                                         const uint32_t *w, const prime_field &f) {
+  __m512i p = _mm512_set1_epi32(static_cast<int>(f.p)), ni = _mm512_set1_epi32(static_cast<int>(f.neg_inv));
+  for (size_t s = 0; s < n; s += 2 * half) {
+    uint32_t *lo = x + s, *hi = x + s + half;
+    for (size_t j = 0; j < half; j += 2 * lanes) {
+      __m512i u = load16(lo + j), v = load16(hi + j);
+      store16(lo + j, add16(u, v, p));
+      store16(hi + j, mont_mul16(sub16(u, v, p), load16(w + half + j), p, ni));
+    }
+  }
+}
+__attribute__((target("avx512f"))) void inverse_stage_512(uint32_t *x, size_t n, size_t half,
+                                                         const uint32_t *w, const prime_field &f) {
+  __m512i p = _mm512_set1_epi32(static_cast<int>(f.p)), ni = _mm512_set1_epi32(static_cast<int>(f.neg_inv));
+  for (size_t s = 0; s < n; s += 2 * half) {
+    uint32_t *lo = x + s, *hi = x + s + half;
+    for (size_t j = 0; j < half; j += 2 * lanes) {
+      __m512i u = load16(lo + j), v = mont_mul16(load16(hi + j), load16(w + half + j), p, ni);
+      store16(lo + j, add16(u, v, p));
+      store16(hi + j, sub16(u, v, p));
+    }
+  }
+}
+__attribute__((target("avx512f"))) void pointwise_512(uint32_t *x, const uint32_t *y, uint32_t c, size_t n,
+                                                     const prime_field &f) {
+  __m512i p = _mm512_set1_epi32(static_cast<int>(f.p)), ni = _mm512_set1_epi32(static_cast<int>(f.neg_inv));
+  __m512i cc = _mm512_set1_epi32(static_cast<int>(c));
+  for (size_t i = 0; i < n; i += 2 * lanes) store16(x + i, mont_mul16(load16(x + i), y ? load16(y + i) : cc, p, ni));
+}
+__attribute__((target("avx512f"))) void forward_thirds_512(uint32_t *x, size_t m, const uint32_t *w, uint32_t omega,
+                                                          const prime_field &f) {
+  __m512i p = _mm512_set1_epi32(static_cast<int>(f.p)), ni = _mm512_set1_epi32(static_cast<int>(f.neg_inv));
+  __m512i o = _mm512_set1_epi32(static_cast<int>(omega));
+  for (size_t j = 0; j < m; j += 2 * lanes) {
+    __m512i a = load16(x + j), b = load16(x + m + j), c = load16(x + 2 * m + j), t = load16(w + m + j);
+    __m512i d = mont_mul16(sub16(b, c, p), o, p, ni);
+    store16(x + j, add16(add16(a, b, p), c, p));
+    store16(x + m + j, mont_mul16(add16(sub16(a, c, p), d, p), t, p, ni));
+    store16(x + 2 * m + j, mont_mul16(sub16(sub16(a, b, p), d, p), mont_mul16(t, t, p, ni), p, ni));
+  }
+}
+__attribute__((target("avx512f"))) void inverse_thirds_512(uint32_t *x, size_t m, const uint32_t *w, uint32_t omega,
+                                                          const prime_field &f) {
+  __m512i p = _mm512_set1_epi32(static_cast<int>(f.p)), ni = _mm512_set1_epi32(static_cast<int>(f.neg_inv));
+  __m512i o = _mm512_set1_epi32(static_cast<int>(omega));
+  for (size_t j = 0; j < m; j += 2 * lanes) {
+    __m512i t = load16(w + m + j);
+    __m512i a = load16(x + j), b = mont_mul16(load16(x + m + j), t, p, ni);
+    __m512i c = mont_mul16(load16(x + 2 * m + j), mont_mul16(t, t, p, ni), p, ni);
+    __m512i d = mont_mul16(sub16(b, c, p), o, p, ni);
+    store16(x + j, add16(add16(a, b, p), c, p));
+    store16(x + m + j, add16(sub16(a, c, p), d, p));
+    store16(x + 2 * m + j, sub16(sub16(a, b, p), d, p));
   }
 }
 
