@@ -74,7 +74,7 @@ struct kernel_thresholds {
   size_t karatsuba_square = 100; // the same for squares
   size_t karatsuba_wide = 256;   // the two where the AVX-512 column products run
   size_t karatsuba_square_wide = 256;
-  size_t ntt_square = 3000;      // the same for squares: below, Toom-3 (the transform's cost grows by steps)
+  size_t ntt_square = 1500;      // the same for squares: below, Toom-3 (the transform's cost grows by steps)
   size_t newton = 4000;          // from here on: division by a Newton reciprocal (from half of it, quotients of twice the divisor)
   size_t reciprocal = 1500;      // below: the reciprocal's Newton iteration starts by a division
   size_t divide_recursive = 150; // from here on (quotient and divisor): recursive division
