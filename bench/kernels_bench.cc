@@ -305,6 +305,12 @@ void bm_from_base16(benchmark::State &state) {
   digits[0] = 7;
   for (auto _ : state) benchmark::DoNotOptimize(base_to_limbs(digits.data(), digits.size(), 16));
 }
+void bm_from_base16_split(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.radix_split = state.range(1);
+  bm_from_base16(state);
+  thresholds = saved;
+}
 
 void bm_pack(benchmark::State &state) {
   std::vector<unsigned char> digits(state.range(0), 7);
@@ -408,8 +414,9 @@ BENCHMARK(bm_mul_small_256)->RangeMultiplier(10)->Range(100, 100000)->Unit(bench
 BENCHMARK(bm_div_small)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_to_base16)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_to_base16)->Arg(47713)->Unit(benchmark::kMicrosecond);  // 3^100000
-BENCHMARK(bm_to_base16_split)->ArgsProduct({{1000, 10000, 100000}, {4, 8, 16, 32, 60}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_to_base16_split)->ArgsProduct({{1000, 10000, 47713, 100000}, {4, 8, 16, 24, 32, 48, 60}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_from_base16)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_from_base16_split)->ArgsProduct({{1000, 10000, 100000}, {8, 16, 24, 32}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_pack)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

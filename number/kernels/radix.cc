@@ -132,10 +132,17 @@ std::vector<uint32_t> expand_limbs(const limb_vector &x, uint32_t base, limb_pow
   out.resize(x.size() * p.exponent);
   limb_radix r = make_radix(base);
   size_t end = out.size();
+  const bool binary = (base & (base - 1)) == 0;  // digits by shift and mask
+  const int shift = __builtin_ctz(base);
   for (limb v : x) {
     for (int k = 0; k < p.exponent; ++k) {
       limb d;
-      v = static_cast<limb>(radix_divmod(v, r, &d));
+      if (binary) {
+        d = v & (base - 1);
+        v >>= shift;
+      } else {
+        v = static_cast<limb>(radix_divmod(v, r, &d));
+      }
       out[--end] = d;
     }
   }
