@@ -370,27 +370,52 @@ void transform_product(const limb *a, size_t na, const limb *b, size_t nb, size_
   // x = x0 + p0 t1 + p0 p1 t2 with p0 and p0 p1 written in decimal limbs.
   const uint64_t Q0 = f0.p % B, Q1 = f0.p / B;
   const uint64_t P0 = p0p1 % B, P1 = p0p1 / B % B, P2 = p0p1 / BB;
-  uint64_t d1_prev = 0, d2_prev = 0, d2_prev2 = 0, h_prev = 0, c = 0;
-  for (size_t k = 0; k < out; ++k) {
+  struct limb_digits {
     uint64_t d0 = 0, d1 = 0, d2 = 0;
+  };
+  auto digits = [&](size_t k) {
+    limb_digits d;
     if (k < len) {
-      uint32_t x0 = c0[k];
       uint64_t t1, t2;
       garner_digits(k, &t1, &t2);
-      d0 = x0 + Q0 * t1 + P0 * t2;  // below 2^58
-      d1 = Q1 * t1 + P1 * t2;
-      d2 = P2 * t2;
+      d = {.d0 = c0[k] + Q0 * t1 + P0 * t2, .d1 = Q1 * t1 + P1 * t2, .d2 = P2 * t2};  // d0 below 2^58
     }
-    uint64_t column = d0 + d1_prev + d2_prev2;  // below 1.9 10^18, so h below 1.9 B
-    d2_prev2 = d2_prev;
-    d2_prev = d2;
-    d1_prev = d1;
-    uint64_t h = div_limb_base(column);
-    uint64_t t = column - h * B + h_prev + c;  // below 3 B
-    h_prev = h;
+    return d;
+  };
+  uint64_t d1_prev = 0, d2_prev = 0, d2_prev2 = 0, h_prev = 0, c = 0;
+  // t: a column's limb and the high part of the one before, below 3 B.
+  auto carry_into = [&](size_t k, uint64_t t) {
     c = uint64_t{t >= B} + uint64_t{t >= 2 * B};
     r[k] = static_cast<limb>(t - c * B);
+  };
+  auto column_step = [&](size_t k) {
+    limb_digits d = digits(k);
+    uint64_t column = d.d0 + d1_prev + d2_prev2;  // below 1.9 10^18, so h below 1.9 B
+    d2_prev2 = d2_prev;
+    d2_prev = d.d2;
+    d1_prev = d.d1;
+    uint64_t h = div_limb_base(column);
+    uint64_t t = column - h * B + h_prev + c;
+    h_prev = h;
+    carry_into(k, t);
+  };
+  size_t k = 0;
+  if constexpr (avx2::built) {
+    // The columns' parts of whole blocks of lanes by the vector pass (where
+    // Garner's vector pass left t1 and t2), then the carries along them.
+    constexpr size_t from = 8;
+    const size_t to = done >= from ? from + (done - from) / 8 * 8 : 0;
+    if (to > from && kernels_use_avx512()) {
+      for (; k < from; ++k) column_step(k);
+      const uint64_t constants[5] = {Q0, P0, Q1, P1, P2};
+      avx2::decimal_columns_512(c0.data(), c1.data(), c2.data(), from, to, constants, r);
+      for (; k < to; ++k) carry_into(k, r[k] + c);
+      const limb_digits last = digits(to - 1), before = digits(to - 2), third = digits(to - 3);
+      d1_prev = last.d1, d2_prev = last.d2, d2_prev2 = before.d2;
+      h_prev = div_limb_base(last.d0 + before.d1 + third.d2);
+    }
   }
+  for (; k < out; ++k) column_step(k);
 }
 
 }  // namespace

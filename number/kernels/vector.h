@@ -71,6 +71,10 @@ void inverse_stage_512(uint32_t *x, size_t n, size_t half, const uint32_t *w, co
 void pointwise_512(uint32_t *x, const uint32_t *y, uint32_t c, size_t n, const prime_field &f);
 void forward_thirds_512(uint32_t *x, size_t m, const uint32_t *w, uint32_t omega, const prime_field &f);
 void inverse_thirds_512(uint32_t *x, size_t m, const uint32_t *w, uint32_t omega, const prime_field &f);
+// The transform's decimal join, its columns' parts for k in [from, to)
+// (see ntt.cc; digits: Q0, P0, Q1, P1, P2 there).
+void decimal_columns_512(const uint32_t *c0, const uint32_t *c1, const uint32_t *c2, size_t from, size_t to,
+                         const uint64_t digits[5], uint32_t *r);
 size_t garner(const uint32_t *c0, uint32_t *c1, uint32_t *c2, size_t len, uint32_t inv01, uint32_t p0m2,
               uint32_t inv012, const prime_field &f1, const prime_field &f2);
 

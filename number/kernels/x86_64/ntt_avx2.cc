@@ -254,6 +254,63 @@ __attribute__((target("avx512f"))) void inverse_thirds_512(uint32_t *x, size_t m
   }
 }
 
+// The decimal join's columns (see transform_product) for k in [from, to),
+// to - from a multiple of 8 and from >= 3: r[k] := (column k mod B) +
+// floor(column k-1 / B), below 3 B, with each quotient estimated in double
+// precision (off by at most one for columns below 2^61) and then settled.
+namespace {
+
+struct join_constants {
+  __m512i q0, p0, q1, p1, p2, base;
+  __m512d inverse;
+};
+// Eight values widened to 64-bit lanes.
+__attribute__((target("avx512f"))) inline __m512i load_wide(const uint32_t *x) {
+  return _mm512_maskz_cvtepu32_epi64(0xff, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(x)));
+}
+// Column k: x0[k] + Q0 t1[k] + P0 t2[k] + Q1 t1[k-1] + P1 t2[k-1] + P2 t2[k-2].
+__attribute__((target("avx512f"))) inline __m512i join_column(const uint32_t *c0, const uint32_t *c1,
+                                                             const uint32_t *c2, size_t k, const join_constants &j) {
+  __m512i sum = _mm512_add_epi64(load_wide(c0 + k), mul_even(load_wide(c1 + k), j.q0));
+  sum = _mm512_add_epi64(sum, mul_even(load_wide(c2 + k), j.p0));
+  sum = _mm512_add_epi64(sum, mul_even(load_wide(c1 + k - 1), j.q1));
+  sum = _mm512_add_epi64(sum, mul_even(load_wide(c2 + k - 1), j.p1));
+  return _mm512_add_epi64(sum, mul_even(load_wide(c2 + k - 2), j.p2));
+}
+// x = q B + r, q from the double estimate then corrected by one either way.
+__attribute__((target("avx512f,avx512dq"))) inline void split_column(__m512i x, const join_constants &j,
+                                                                    __m512i *q, __m512i *r) {
+  __m512i e = _mm512_maskz_cvttpd_epu64(0xff, _mm512_mul_pd(_mm512_maskz_cvtepu64_pd(0xff, x), j.inverse));
+  __m512i rest = _mm512_sub_epi64(x, _mm512_mullo_epi64(e, j.base));
+  const __m512i one = _mm512_set1_epi64(1);
+  __mmask8 low = _mm512_cmplt_epi64_mask(rest, _mm512_setzero_si512());
+  e = _mm512_mask_sub_epi64(e, low, e, one);
+  rest = _mm512_mask_add_epi64(rest, low, rest, j.base);
+  __mmask8 high = _mm512_cmpge_epi64_mask(rest, j.base);
+  *q = _mm512_mask_add_epi64(e, high, e, one);
+  *r = _mm512_mask_sub_epi64(rest, high, rest, j.base);
+}
+
+}  // namespace
+
+__attribute__((target("avx512f,avx512dq"))) void decimal_columns_512(const uint32_t *c0, const uint32_t *c1,
+                                                                    const uint32_t *c2, size_t from, size_t to,
+                                                                    const uint64_t digits[5], uint32_t *r) {
+  const join_constants j{.q0 = _mm512_set1_epi64(static_cast<int64_t>(digits[0])),
+                         .p0 = _mm512_set1_epi64(static_cast<int64_t>(digits[1])),
+                         .q1 = _mm512_set1_epi64(static_cast<int64_t>(digits[2])),
+                         .p1 = _mm512_set1_epi64(static_cast<int64_t>(digits[3])),
+                         .p2 = _mm512_set1_epi64(static_cast<int64_t>(digits[4])),
+                         .base = _mm512_set1_epi64(1000000000),
+                         .inverse = _mm512_set1_pd(1e-9)};
+  for (size_t k = from; k < to; k += lanes) {
+    __m512i q, low, q_before, unused;
+    split_column(join_column(c0, c1, c2, k, j), j, &q, &low);
+    split_column(join_column(c0, c1, c2, k - 1, j), j, &q_before, &unused);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(r + k), _mm512_maskz_cvtepi64_epi32(0xff, _mm512_add_epi64(low, q_before)));
+  }
+}
+
 // Garner's first two steps: c1 := t1 and c2 := t2 (plain residues), c0
 // keeps x0.
 __attribute__((target("avx2"))) size_t garner(const uint32_t *c0, uint32_t *c1, uint32_t *c2, size_t len,
