@@ -411,15 +411,24 @@ std::size_t skip_blank_commands(std::string_view t, std::size_t i) {
   return i;
 }
 
+// The division and the remainder without their messages: nonzero, with
+// *result untouched, for a zero divisor.
+int divide_quietly(const arbnum &a, const arbnum &b, int32_t scale, arbnum *result) {
+  return num_divide(a, b, result, scale);
+}
+int remainder_quietly(const arbnum &a, const arbnum &b, int32_t scale, arbnum *result) {
+  return num_modulo(a, b, result, scale);
+}
+
 // The operation of an arithmetic byte that no operands but a zero divisor
-// can make fail; null for any other byte.
+// can make fail, run without a message; null for any other byte.
 arithmetic_op operation_of(char ch) {
   switch (ch) {
     case '+': return pilk_add;
     case '-': return pilk_sub;
     case '*': return pilk_mul;
-    case '/': return pilk_div;
-    case '%': return pilk_rem;
+    case '/': return divide_quietly;
+    case '%': return remainder_quietly;
     default: return nullptr;
   }
 }
@@ -427,9 +436,10 @@ arithmetic_op operation_of(char ch) {
 // "l a l b OP s c" (as la lb*sc in a loop's body), with blanks between the
 // commands: register c gets a OP b with nothing pushed or popped, and a
 // record of c's that it alone holds may take the result. Runs only when
-// both registers hold numbers and OP cannot fail, so that nothing else can
-// tell the difference. t[pos - 1] is the first "l"; returns the index after
-// the sequence, or 0, with nothing changed, when its commands run one by one.
+// both registers hold numbers and OP succeeds, which leaves nothing else
+// for anyone to tell apart; a failing OP changes nothing. t[pos - 1] is the
+// first "l"; returns the index after the sequence, or 0, with nothing
+// changed, when its commands run one by one.
 std::size_t operate_on_registers(std::string_view t, std::size_t pos) {
   if (pos + 1 >= t.size() || (t[pos + 1] != 'l' && !is_blank_command(t[pos + 1]))) return 0;
   std::size_t load = skip_blank_commands(t, pos + 1);
@@ -441,19 +451,19 @@ std::size_t operate_on_registers(std::string_view t, std::size_t pos) {
   auto a = static_cast<unsigned char>(t[pos]), b = static_cast<unsigned char>(t[load + 1]),
        c = static_cast<unsigned char>(t[store + 1]);
   const arbnum *x = register_number(a), *y = register_number(b);
-  if (x == nullptr || y == nullptr || ((op == pilk_div || op == pilk_rem) && num_is_zero(*y))) return 0;
+  if (x == nullptr || y == nullptr) return 0;
+  value_stack &target = registers[c];
+  if (c != a && c != b && !target.empty() && target.back().kind == KIND_NUMBER) {
+    if (op(*x, *y, scale, &target.back().number) != 0) return 0;
+  } else {
+    arbnum result;
+    if (op(*x, *y, scale, &result) != 0) return 0;
+    register_set_top(c, number_value(std::move(result)));
+  }
 #ifdef HARNESS_BUILD
   // A step for each command: the four and the blanks, one byte each.
   for (std::size_t step = 3; step < store + 2 - (pos - 1); ++step) harness_step();
 #endif
-  value_stack &target = registers[c];
-  if (c != a && c != b && !target.empty() && target.back().kind == KIND_NUMBER) {
-    op(*x, *y, scale, &target.back().number);
-    return store + 2;
-  }
-  arbnum result;
-  op(*x, *y, scale, &result);
-  register_set_top(c, number_value(std::move(result)));
   return store + 2;
 }
 
@@ -502,6 +512,18 @@ void start_frame(command_result result, int next) {
     return;
   }
   frames.push_back({.text = std::move(started_text), .advance_parent = advance, .line_flag = line});
+}
+
+// When the string started by a comparison at the end of the frame's string
+// is that string itself (a loop's "li1000>m" in m), runs it again in the
+// frame, as start_frame would, without leaving the command loop: true when
+// it does, and the caller goes on from the string's first byte.
+bool runs_itself_again(frame &f, std::size_t pos) {
+  std::string_view t = string_text(f.text);
+  if (pos != t.size() || started_line_flag || string_text(started_text).data() != t.data()) return false;
+  started_text = string_ref{};
+  ++f.levels;
+  return true;
 }
 
 // Reads the number whose first character is text[start] into *out; returns
@@ -671,7 +693,10 @@ command_result execute_string(string_ref text) {
         if (after == 0) after = load_then_number(f.text, t, pos);
         if (after != 0) {
           pos = after;
-          if (started_text) break;  // a comparison ran a string
+          if (started_text) {  // a comparison ran a string
+            if (!runs_itself_again(f, pos)) break;
+            pos = 0;
+          }
           continue;
         }
       }
@@ -685,7 +710,10 @@ command_result execute_string(string_ref text) {
       if (r != CMD_OK) {
         pos = continue_in_string(r, f.text, t, pos, next);
         r = CMD_OK;
-        if (started_text) break;  // a number and a comparison after it ran a string
+        if (started_text) {  // a number and a comparison after it ran a string
+          if (!runs_itself_again(f, pos)) break;
+          pos = 0;
+        }
       }
     }
     f.pos = pos;

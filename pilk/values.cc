@@ -49,6 +49,13 @@ int32_t tell_length(const value &v) {
   report_corrupt_value("in tell_length", -1);
 }
 
+void make_room(value_stack *s) {
+  constexpr std::size_t small = 4096;
+  constexpr std::size_t large_page = (std::size_t{1} << 21) / sizeof(value);  // the table's large page
+  std::size_t n = s->capacity();
+  s->reserve(n < 16 ? 16 : n >= small && n < large_page ? large_page : 2 * n);
+}
+
 void stack_clear() { main_stack.clear(); }
 
 std::size_t stack_depth() { return main_stack.size(); }
@@ -69,7 +76,7 @@ void register_push_from_stack(unsigned char r) {
     report_stack_empty();
     return;
   }
-  registers[r].push_back(std::move(main_stack.back()));
+  push_value(&registers[r], std::move(main_stack.back()));
   main_stack.pop_back();
 }
 
@@ -80,7 +87,7 @@ void register_pop_to_stack(unsigned char r) {
     print_register_name(stderr, r, " is empty\n");
     return;
   }
-  main_stack.push_back(std::move(reg.back()));
+  stack_push(std::move(reg.back()));
   reg.pop_back();
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "number/number.h"
@@ -24,19 +26,44 @@ enum value_kind : int32_t {
 };
 
 // A number or a string; owns one reference to whichever it holds. Move-only:
-// a second reference is spelled copy_value.
+// a second reference is spelled copy_value. The two handles share their
+// place, so that a stack of many values, as a loop that leaves one at every
+// turn builds, takes 16 bytes a value.
 struct value {
   value_kind kind = KIND_NUMBER;
-  number::arbnum number;  // set when kind is KIND_NUMBER
-  string_ref text;        // set when kind is KIND_STRING
+  union {
+    number::arbnum number;  // when kind is KIND_NUMBER
+    string_ref text;        // when kind is KIND_STRING
+  };
+
+  value() : number() {}
+  explicit value(number::arbnum n) : number(std::move(n)) {}
+  explicit value(string_ref s) : kind(KIND_STRING), text(std::move(s)) {}
+  value(value &&other) noexcept : kind(other.kind) {
+    if (kind == KIND_STRING) {
+      new (&text) string_ref(std::move(other.text));
+    } else {
+      new (&number) number::arbnum(std::move(other.number));
+    }
+  }
+  value &operator=(value &&other) noexcept {
+    if (this != &other) {
+      this->~value();
+      new (this) value(std::move(other));
+    }
+    return *this;
+  }
+  ~value() {
+    if (kind == KIND_STRING) {
+      text.~string_ref();
+    } else {
+      number.~arbnum();
+    }
+  }
 };
 
-inline value number_value(number::arbnum n) {
-  return {.kind = KIND_NUMBER, .number = std::move(n), .text = {}};
-}
-inline value string_value(string_ref s) {
-  return {.kind = KIND_STRING, .number = {}, .text = std::move(s)};
-}
+inline value number_value(number::arbnum n) { return value(std::move(n)); }
+inline value string_value(string_ref s) { return value(std::move(s)); }
 
 // Reports a value whose kind is broken (r is a register byte, or -1 for
 // none) and ends the program abnormally.
@@ -61,7 +88,7 @@ int32_t tell_length(const value &v);
 // --- Stack memory --------------------------------------------------------------
 
 // The memory of the stacks: a loop that leaves a value on the stack at every
-// turn grows it by doubling, to many thousands of values.
+// turn grows it to many thousands of values.
 template <class T>
 struct stack_allocator {
   using value_type = T;
@@ -75,6 +102,19 @@ struct stack_allocator {
 
 using value_stack = std::vector<value, stack_allocator<value>>;
 
+// Gives a full stack room to grow: it doubles, but from a few thousand
+// values goes at once to a whole large page (2 MiB), so that a loop
+// that leaves a value at every turn copies its stack, and touches fresh
+// pages for it, once rather than at five doublings; the pages past its top
+// are never touched.
+void make_room(value_stack *s);
+
+// Puts v on top of s; s takes over the reference.
+inline void push_value(value_stack *s, value &&v) {
+  if (s->size() == s->capacity()) make_room(s);
+  s->push_back(std::move(v));
+}
+
 // --- Main stack ----------------------------------------------------------------
 
 // The main stack (back() is the top) and the register stacks, indexed by the
@@ -85,7 +125,7 @@ extern value_stack main_stack;
 extern std::array<value_stack, 256> registers;
 
 // Puts v on top; the stack takes over the reference.
-inline void stack_push(value &&v) { main_stack.push_back(std::move(v)); }
+inline void stack_push(value &&v) { push_value(&main_stack, std::move(v)); }
 
 // The message "stack empty".
 void report_stack_empty();
@@ -139,7 +179,7 @@ void report_register_empty(unsigned char r);
 inline void register_set_top(unsigned char r, value &&v) {
   value_stack &reg = registers[r];
   if (reg.empty()) {
-    reg.push_back(std::move(v));
+    push_value(&reg, std::move(v));
   } else {
     reg.back() = std::move(v);
   }
@@ -161,7 +201,7 @@ inline void register_load(unsigned char r) {
     report_register_empty(r);
     return;
   }
-  main_stack.push_back(copy_value(reg.back()));
+  stack_push(copy_value(reg.back()));
 }
 
 // "S": the top of the main stack, popped, goes on top of register r's stack.

@@ -260,6 +260,11 @@ const pilk_case command_pair_cases[] = {
     {"[1 ds]x f", "1\n1\n", "pilk: unexpected EOS\n"},
     // 20000 values left on the stack, past its and the records' first memory
     {"0si [li1+dsi li20000>m]sm lmx zp [+z1<a]sa lax p", "20000\n200030000\n"},
+    // numbers and strings by the ten thousand, on the main stack and on a
+    // register's, past the stacks' growth from small to large steps
+    {"0si [li1+dsi [x]li20000>m]sm lmx zp P p [s. z1<a]sa lax p", "40000\n40000x\n1\n"},
+    {"0si [li1+si li Sr li40000>m]sm lmx zp 0 [Lr+ li1-si li0<a]sa lax p Lr", "0\n800020000\n",
+     "pilk: stack register 'r' (0162) is empty\n"},
 };
 
 TEST(pilk_stack, command_pairs_act_as_their_commands) {
@@ -287,6 +292,14 @@ const pilk_case load_and_number_cases[] = {
     {"3si [li3=a]sb 4sa lbx lbx", "",
      "pilk: eval called with non-string argument\npilk: eval called with non-string argument\n"},
     {"3si [li3=]sb lbx lbx f", "3\n3\n3\n3\n", "pilk: unexpected EOS\npilk: unexpected EOS\n"},
+    // A string that runs itself again from its last comparison stands for
+    // one level more each time: Q counts them.
+    {"0si [li1+dsi li3=q li5>m]sm [3Q]sq lmx f 9p", "3\n2\n1\n9\n"},
+    {"0si [li1+dsi li3=q li5>m]sm [4Q]sq lmx f 9p", "3\n2\n1\n9\n",
+     "pilk: Q command argument exceeded string execution depth\n"},
+    {"0si [li1+dsi li3>n]sm [li1+dsi li3>n]sn lmx f", "3\n2\n1\n"},  // the same text in another string
+    {"0si [li1+dsi li3>m]sm [lmx 7p]x f", "7\n7\n3\n2\n1\n"},  // inside another string
+    {"[1-d3=q d0<a]sa [3Q]sq 6 lax f 9p", "3\n9\n"},  // a number and its comparison
 };
 
 TEST(pilk_stack, a_load_and_a_number_act_as_their_commands) {
