@@ -112,9 +112,8 @@ bool divide_small(const arbnum &a, const arbnum &b, arbnum *result, int32_t scal
 // below 10^36, and a divisor of at most two: one 128-bit division, with no
 // work vectors and no limb kernel. False when the operands are larger (or
 // the machine has no 128-bit integers).
-bool divide_wide(const arbnum &a, const limb *v, size_t n, int64_t shift, arbnum *result, int32_t scale) {
+bool divide_wide(const arbnum &a, size_t na, const limb *v, size_t n, int64_t shift, arbnum *result, int32_t scale) {
 #if defined(NUMBER_WIDE_WORDS)
-  size_t na = significant_limbs(a);
   if (n > 2 || na > 4 || int64_t(na) * num_limb_digits + shift > 36) return false;
   wide_word u = 0;
   for (size_t i = na; i-- > 0;) u = u * num_limb_base + a.limbs()[i];
@@ -130,7 +129,7 @@ bool divide_wide(const arbnum &a, const limb *v, size_t n, int64_t shift, arbnum
   *result = record_from_scaled(ql, 4, scale);
   return true;
 #else
-  (void)a, (void)v, (void)n, (void)shift, (void)result, (void)scale;
+  (void)a, (void)na, (void)v, (void)n, (void)shift, (void)result, (void)scale;
   return false;
 #endif
 }
@@ -165,8 +164,7 @@ size_t shift_up(const arbnum &a, size_t na, int64_t shift, limb *u) {
 
 // *u := the dividend's limbs shifted by shift decimal places (up, or down
 // with truncation when negative), trimmed.
-void shift_dividend(const arbnum &a, int64_t shift, limb_vector *u) {
-  size_t na = significant_limbs(a);
+void shift_dividend(const arbnum &a, size_t na, int64_t shift, limb_vector *u) {
   if (shift < 0) {
     u->assign(a.limbs(), a.limbs() + na);
     *u = limbs_drop_digits(*u, static_cast<size_t>(-shift));
@@ -180,13 +178,18 @@ void shift_dividend(const arbnum &a, int64_t shift, limb_vector *u) {
 // on the stack, and the quotient into the result's own record where it
 // has the room (as a product's). False for other operands.
 constexpr size_t stack_dividend = 96;
-bool divide_on_stack(const arbnum &a, const limb *v, size_t n, int64_t shift, int32_t scale, bool negative,
-                     arbnum *result) {
-  size_t na = significant_limbs(a);
+bool divide_on_stack(const arbnum &a, size_t na, const limb *v, size_t n, int64_t shift, int32_t scale,
+                     bool negative, arbnum *result) {
   if (shift < 0 || static_cast<size_t>(shift / num_limb_digits) + na + 2 > stack_dividend) return false;
-  limb u[stack_dividend], q[stack_dividend];
-  size_t m = shift_up(a, na, shift, u), k = 0;
-  if (limbs_compare(u, m, v, n) >= 0) {
+  limb shifted[stack_dividend], q[stack_dividend];
+  const limb *u = a.limbs();  // an unshifted dividend (integers) is divided in place
+  size_t m = na, k = 0;
+  if (shift > 0) {
+    m = shift_up(a, na, shift, shifted);
+    u = shifted;
+  }
+  // (u has no zero top limb, so it is below v only at v's length or less)
+  if (m > n || (m == n && limbs_compare(u, m, v, n) >= 0)) {
     k = m - n + 1;
     limbs_divide(u, m, v, n, q, nullptr);
   }
@@ -200,9 +203,9 @@ bool divide_on_stack(const arbnum &a, const limb *v, size_t n, int64_t shift, in
 }
 
 // The same quotient on the limb kernels, in the work vectors.
-arbnum divide_limbs(const arbnum &a, const limb *v, size_t n, int64_t shift, int32_t scale) {
+arbnum divide_limbs(const arbnum &a, size_t na, const limb *v, size_t n, int64_t shift, int32_t scale) {
   limb_vector &u = dividend_work, &q = quotient_work;
-  shift_dividend(a, shift, &u);
+  shift_dividend(a, na, shift, &u);
   q.clear();
   if (limbs_compare(u.data(), u.size(), v, n) >= 0) {
     q.resize(u.size() - n + 1);
@@ -256,19 +259,20 @@ void num_multiply(const arbnum &a, const arbnum &b, arbnum *result, int32_t scal
 // |a| / |b| at scale s is floor(A 10^(s + 9 fb - 9 fa) / B) for the limbs A
 // and B; B's zero low limbs come off both sides first.
 int num_divide(const arbnum &a, const arbnum &b, arbnum *result, int32_t scale) {
-  if (num_is_zero(b)) return -1;
+  size_t nb = significant_limbs(b), low = 0;
+  if (nb == 0) return -1;  // b is zero
   if (scale < 0) scale = 0;  // no record has fewer than 0 fraction digits
   if (divide_small(a, b, result, scale)) return 0;
-  size_t nb = significant_limbs(b), low = 0;
   while (b.limbs()[low] == 0) ++low;
   const limb *v = b.limbs() + low;
   size_t n = nb - low;
   int64_t shift = int64_t{scale} + num_limb_digits * (int64_t{num_fraction_limbs(b->scale)} - int64_t(low) -
                                                        num_fraction_limbs(a->scale));
+  size_t na = significant_limbs(a);
   arbnum quotient;
-  if (!divide_wide(a, v, n, shift, &quotient, scale)) {
-    if (divide_on_stack(a, v, n, shift, scale, a->sign != b->sign, result)) return 0;
-    quotient = divide_limbs(a, v, n, shift, scale);
+  if (!divide_wide(a, na, v, n, shift, &quotient, scale)) {
+    if (divide_on_stack(a, na, v, n, shift, scale, a->sign != b->sign, result)) return 0;
+    quotient = divide_limbs(a, na, v, n, shift, scale);
   }
   if (a->sign != b->sign && !num_is_zero(quotient)) quotient->sign = sign_minus;
   *result = std::move(quotient);

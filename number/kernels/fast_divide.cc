@@ -45,16 +45,6 @@ void unscale(const limb *a, size_t n, limb d, limb *r) {
   else std::copy(a, a + n, r);
 }
 
-// The long division with deferred carries is in lazy_divide.h, shared with
-// its vector build.
-void lazy_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
-  kernel_reached(KERNEL_DIVIDE_LONG);
-  if constexpr (avx2::built) {
-    if (kernels_use_avx2()) return avx2::lazy_divide(u, m, v, n, q, rem);
-  }
-  lazy::divide<lazy::portable_rows>(u, m, v, n, q, rem);
-}
-
 // floor((base^(2n) - 1) / a) for a normalized a of n limbs: n + 1 limbs, the
 // reciprocal the Newton iteration starts from.
 limb_vector reciprocal_by_division(const limb *a, size_t n) {
@@ -351,20 +341,27 @@ void divide_2n_1n_quotient(limb *a, const limb *b, size_t n, limb *q, limb *scra
 
 }  // namespace
 
+// The long division with deferred carries is in lazy_divide.h, shared with
+// its vector build.
 void limbs_divide_long(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
   if (n == 1) {
     limb r = limbs_div_small(u, m, v[0], q, decimal_radix);
     if (rem) rem[0] = r;
     return;
   }
+  const bool vector = kernels_use_avx2();
 #if defined(NUMBER_WIDE_WORDS)
   // The vector kernel on limbs keeps up with the scalar one on words up to
   // long divisors (through 7000 limbs, and three times as fast for the short
   // quotients that long division gets at such sizes).
-  size_t from = kernels_use_avx2() ? thresholds.divide_words_vector : thresholds.divide_words;
+  size_t from = vector ? thresholds.divide_words_vector : thresholds.divide_words;
   if (n >= std::max<size_t>(from, 9)) return words_divide_long(u, m, v, n, q, rem);
 #endif
-  lazy_divide(u, m, v, n, q, rem);
+  kernel_reached(KERNEL_DIVIDE_LONG);
+  if constexpr (avx2::built) {
+    if (vector) return avx2::lazy_divide(u, m, v, n, q, rem);
+  }
+  lazy::divide<lazy::portable_rows>(u, m, v, n, q, rem);
 }
 
 namespace {
@@ -529,6 +526,23 @@ void divide_by_cut(const limb *u, size_t m, const limb *v, size_t n, limb *q, li
   if (rem) std::copy(r.begin(), r.begin() + static_cast<ptrdiff_t>(n), rem);
 }
 
+// The divisions above long division's sizes, or with a cut divisor; out of
+// line, so that the short ones (most of them) do not pay its set-up.
+__attribute__((noinline)) void divide_larger(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem,
+                                             bool cut) {
+  size_t k = m - n + 1;
+  if (cut) {
+    divide_quotient_by_cut(u, m, v, n, q, false);
+  } else if (n > 2 * k) {
+    divide_by_cut(u, m, v, n, q, rem);
+  } else if (std::min(k, n) >= std::max<size_t>(thresholds.newton, 3) ||
+             (k >= 2 * n && n >= std::max<size_t>(thresholds.newton / 2, 3))) {  // one reciprocal, many blocks
+    limbs_divide_newton(u, m, v, n, q, rem);
+  } else {
+    limbs_divide_recursive(u, m, v, n, q, rem);
+  }
+}
+
 }  // namespace
 
 // Long division while the quotient or the divisor is short (its cost is
@@ -537,17 +551,11 @@ void divide_by_cut(const limb *u, size_t m, const limb *v, size_t n, limb *q, li
 // much longer than the quotient is cut first.
 void limbs_divide(const limb *u, size_t m, const limb *v, size_t n, limb *q, limb *rem) {
   size_t k = m - n + 1;
-  if (!rem && n >= k + cut_guard + std::max<size_t>(thresholds.divide_cut, 1)) {
-    divide_quotient_by_cut(u, m, v, n, q, false);
-  } else if (std::min(k, n) < std::max<size_t>(thresholds.divide_recursive, 4)) {
+  bool cut = !rem && n >= k + cut_guard + std::max<size_t>(thresholds.divide_cut, 1);
+  if (!cut && std::min(k, n) < std::max<size_t>(thresholds.divide_recursive, 4)) {
     limbs_divide_long(u, m, v, n, q, rem);
-  } else if (n > 2 * k) {
-    divide_by_cut(u, m, v, n, q, rem);
-  } else if (std::min(k, n) >= std::max<size_t>(thresholds.newton, 3) ||
-             (k >= 2 * n && n >= std::max<size_t>(thresholds.newton / 2, 3))) {  // one reciprocal, many blocks
-    limbs_divide_newton(u, m, v, n, q, rem);
   } else {
-    limbs_divide_recursive(u, m, v, n, q, rem);
+    divide_larger(u, m, v, n, q, rem, cut);
   }
 }
 

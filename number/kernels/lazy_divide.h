@@ -109,10 +109,26 @@ inline int64_t join(int64_t x2, int64_t x1) {
   return static_cast<int64_t>(static_cast<uint64_t>(x2) * base + static_cast<uint64_t>(x1));
 }
 
+// q[0, k) from the quotient limbs qd, each within [-base / 40000, base]
+// (the lowest within one more after the corrections), when one is out of
+// [0, base) (q has them already otherwise): carries of -1, 0 or 1, and
+// almost always none, as such a limb follows a near miss.
+inline void carry_quotient(const int64_t *qd, limb *q, size_t k, bool out_of_range) {
+  if (!out_of_range) return;
+  const int64_t b = static_cast<int64_t>(base);
+  int64_t c = 0;
+  for (size_t i = 0; i < k; ++i) {
+    int64_t t = qd[i] + c;
+    c = int64_t{t >= b} - int64_t{t < 0};
+    q[i] = static_cast<limb>(t - c * b);
+  }
+}
+
 // The passes over the rows in plain C++; a vector build brings its own.
 struct portable_rows {
-  static void submul(int64_t *w, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
-    lazy::submul(w, v, n, q1, q2);
+  static constexpr size_t reach = 4, align = 1;  // zero limbs they need above w and v; w's alignment in words
+  static void submul(int64_t *w, size_t j, const int64_t *v, size_t n, int64_t q1, int64_t q2) {
+    lazy::submul(w + j, v, n, q1, q2);
   }
   static void normalize(int64_t *w, size_t lo, size_t hi) { lazy::normalize(w, lo, hi, 0); }
 };
@@ -123,11 +139,15 @@ template <class row_passes>
 __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const limb *v, size_t n, limb *q,
                                                   limb *rem) {
   const size_t k = m - n + 1;
-  signed_words buffer((m + 12) + (k + 1) + (n + 12));
-  int64_t *w = buffer.p + 8, *qd = w + m + 4, *vx = qd + k + 1 + 8;  // w and vx with 8 zeros below
+  // w and vx with 8 zeros below and row_passes::reach above, w on
+  // row_passes::align words
+  constexpr size_t reach = row_passes::reach, align = row_passes::align;
+  signed_words buffer((m + 8 + reach) + (k + 1) + (n + 8 + reach) + 2 * align);
+  auto aligned = [](int64_t *p) { return p + (align - reinterpret_cast<uintptr_t>(p) / 8 % align) % align; };
+  int64_t *w = aligned(buffer.p + 8), *qd = w + m + reach, *vx = aligned(qd + k + 1 + 8);
   std::fill(buffer.p, w, 0);
   for (size_t i = 0; i < m; ++i) w[i] = u[i];
-  for (size_t i = m; i < m + 4; ++i) w[i] = 0;
+  for (size_t i = m; i < m + reach; ++i) w[i] = 0;
   // The divisor's lower limbs balanced, each within base / 2 + 1 of zero,
   // which halves their products; no carry chain, so the loop vectorizes.
   std::fill(vx - 8, vx, 0);
@@ -135,7 +155,16 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   vx[0] = int64_t{v[0]} - balance(v[0]) * int64_t{base};  // (n >= 2)
   for (size_t i = 1; i + 1 < n; ++i) vx[i] = int64_t{v[i]} - balance(v[i]) * int64_t{base} + balance(v[i - 1]);
   vx[n - 1] = int64_t{v[n - 1]} + balance(v[n - 2]);
-  for (size_t i = n; i < n + 4; ++i) vx[i] = 0;
+  for (size_t i = n; i < n + reach; ++i) vx[i] = 0;
+  // vx[i] again, from v itself: the quotient limbs' chain starts from the
+  // divisor's and the dividend's top limbs, which it takes from the
+  // operands rather than wait for the stores above.
+  auto balanced = [&](int64_t i) -> int64_t {
+    if (i < 0) return 0;
+    int64_t x = int64_t{v[i]} + (i > 0 ? balance(v[i - 1]) : 0);
+    return i + 1 < int64_t(n) ? x - balance(v[i]) * int64_t{base} : x;
+  };
+  auto dividend = [&](int64_t i) -> int64_t { return i < 0 ? 0 : int64_t{u[i]}; };
   const int64_t b = static_cast<int64_t>(base);
   // The quotient limb from the remainder's top limbs x2 B + x1 (X), x0 and
   // x_1 over the divisor's top V = v1 B^2 + v2 B + v3: floor((X B^2 + x0 B +
@@ -148,9 +177,12 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   //   |X| stays below (B + 1) V / B^2 + 10^10 (the lower limbs are within
   // 2^63 of zero), so X 2^e fits 62 bits.
   constexpr int fraction_bits = 26;  // and 0x1p90 = 2^(64 + 26)
+  //   e comes from (B + 1) (v1 + 1) + 10^10 in integers, at least that
+  // bound on |X| and at most twice it, so that the reciprocals need not
+  // wait for it; inv_top stays below (2 (B + 1) + 10^10) 2^29 < 2^63.
   const double top3 = double(v[n - 1]) * 1e18 + double(v[n - 2]) * 1e9 + (n >= 3 ? double(v[n - 3]) : 0.0);
-  const int e = std::countl_zero(static_cast<uint64_t>((1e9 + 1) * (top3 * 1e-18) + 1e10)) - 2;
-  const int64_t inv_top = static_cast<int64_t>(1e18 / top3 * 0x1p28 * double(uint64_t{1} << (62 - e)));  // below 2^63
+  const int e = std::countl_zero((base + 1) * (uint64_t{v[n - 1]} + 1) + 10000000000) - 2;
+  const int64_t inv_top = static_cast<int64_t>(1e18 / top3 * 0x1p28 * double(uint64_t{1} << (62 - e)));
   const int64_t inv_low = static_cast<int64_t>(1e9 / top3 * 0x1p90);
   const int64_t inv_below = static_cast<int64_t>(1 / top3 * 0x1p90);
   constexpr int64_t bias = int64_t{1} << (fraction_bits - 16);
@@ -162,11 +194,11 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   auto join_up = [&](int64_t x21e, int64_t x0) {
     return static_cast<int64_t>(static_cast<uint64_t>(x21e) * base + (static_cast<uint64_t>(x0) << e));
   };
-  auto subtract = [&](int64_t *at, int64_t q1, int64_t q2) {
-    row_passes::submul(at, vx, n, q1, q2);
+  auto subtract = [&](size_t at, int64_t q1, int64_t q2) {
+    row_passes::submul(w, at, vx, n, q1, q2);
   };
-  const int64_t v1 = vx[int64_t(n) - 1], v2 = vx[int64_t(n) - 2], v3 = vx[int64_t(n) - 3], v4 = vx[int64_t(n) - 4],
-                v5 = vx[int64_t(n) - 5], v6 = vx[int64_t(n) - 6];
+  const int64_t v1 = balanced(int64_t(n) - 1), v2 = balanced(int64_t(n) - 2), v3 = balanced(int64_t(n) - 3),
+                v4 = balanced(int64_t(n) - 4), v5 = balanced(int64_t(n) - 5), v6 = balanced(int64_t(n) - 6);
   const int64_t v12 = join(v1, v2);
   const uint64_t v12e = static_cast<uint64_t>(v12) << e;
   // The remainder's top five limbs, kept in registers so that the next
@@ -174,7 +206,8 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   size_t top = m;
   // x21e is join(c0, c1) 2^e, carried from pass to pass as one product
   // less than the joins would take.
-  int64_t c0 = 0, c1 = w[m - 1], c2 = w[int64_t(m) - 2], c3 = w[int64_t(m) - 3], c4 = w[int64_t(m) - 4];
+  int64_t c0 = 0, c1 = dividend(int64_t(m) - 1), c2 = dividend(int64_t(m) - 2), c3 = dividend(int64_t(m) - 3),
+          c4 = dividend(int64_t(m) - 4);
   auto joined_top = [&] { return static_cast<int64_t>(static_cast<uint64_t>(join(c0, c1)) << e); };
   int64_t x21e = joined_top();
   size_t since = 0, low = m;  // rows since the last normalization; lowest limb they touched
@@ -185,14 +218,20 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
     c0 = w[top], c1 = w[top - 1], c2 = w[top - 2], c3 = w[int64_t(top) - 3], c4 = w[int64_t(top) - 4];
     x21e = joined_top();
   };
+  // Each quotient limb is also written to q as it comes, so that the caller
+  // need not wait for a pass over qd; out_of_range tells whether one needs
+  // its carry.
+  bool out_of_range = false;
   size_t j = k;
   if (k % 2 == 1) {  // one limb: w[j, j + n] -= q v
     j = k - 1;
     int64_t qj = estimate(x21e, c2, c3);
     qd[j] = qj;
+    q[j] = static_cast<limb>(qj);
+    out_of_range |= static_cast<uint64_t>(qj) >= base;
     int64_t p1 = c1 - qj * v1, p2 = c2 - qj * v2, p3 = c3 - qj * v3, p4 = c4 - qj * v4;
     int64_t p5 = w[int64_t(top) - 5] - qj * v5;
-    subtract(w + j, qj, 0);
+    subtract(j, qj, 0);
     c0 = join(c0, p1), c1 = p2, c2 = p3, c3 = p4, c4 = p5;
     x21e = joined_top();
     w[top] = 0;
@@ -212,20 +251,37 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
     x21e = static_cast<int64_t>(static_cast<uint64_t>(join_up(xe, c3 - qh * v3)) - static_cast<uint64_t>(ql) * v12e);
     qd[j + 1] = qh;
     qd[j] = ql;
+    q[j + 1] = static_cast<limb>(qh);
+    q[j] = static_cast<limb>(ql);
+    out_of_range |= (static_cast<uint64_t>(qh) >= base) | (static_cast<uint64_t>(ql) >= base);
     int64_t p1 = c1 - qh * v1, p2 = c2 - ql * v1 - qh * v2, p3 = c3 - ql * v2 - qh * v3;
     int64_t p4 = c4 - ql * v3 - qh * v4;
     int64_t p5 = w[int64_t(top) - 5] - ql * v4 - qh * v5, p6 = w[int64_t(top) - 6] - ql * v5 - qh * v6;
-    subtract(w + j, ql, qh);
     c0 = join(join(c0, p1), p2), c1 = p3, c2 = p4, c3 = p5, c4 = p6;
+    subtract(j, ql, qh);  // (after the loads above; fewer values live across it)
     w[top] = w[top - 1] = 0;
     top -= 2;
     w[top] = c0;
     since += 2;
     low = j;
   }
-  // The remainder w[0, n): after an approximate pass its limbs lie within
-  // 1.5 10^10 of zero, so the top two show whether it is in [0, v) unless it
-  // is near either end; only then, or when it is wanted, is it carried.
+  // The remainder w[0, n): its top three limbs, c0 to c2 in registers, show
+  // whether it is in [0, v) unless it is near either end (the limbs below
+  // add less than 8.7 10^9 units of the third: each is within 8.6 10^18 of
+  // zero), and then the quotient limbs are right without a pass over the
+  // rows, which the quotient need not wait for.
+#if defined(NUMBER_INT128)
+  if (!rem) {
+    using wide = __int128;
+    constexpr int64_t margin = 10000000000;
+    const wide top3_limbs = (wide{c0} * b + c1) * b + c2;
+    const wide v_top3 = (wide{v[n - 1]} * b + v[n - 2]) * b + (n >= 3 ? v[n - 3] : 0);
+    if (top3_limbs >= margin && top3_limbs < v_top3 - margin) return carry_quotient(qd, q, k, out_of_range);
+  }
+#endif
+  // Otherwise after an approximate pass its limbs lie within 1.5 10^10 of
+  // zero, so the top two show whether it is in [0, v) unless it is near
+  // either end; only then, or when it is wanted, is it carried.
   row_passes::normalize(w, 0, n - 1);
   const int64_t top2 = join(w[n - 1], w[n - 2]), v_top2 = join(v1, v2);
   if (rem || top2 < 32 || top2 > v_top2 - 32) {
@@ -247,6 +303,7 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
       }
       w[n - 1] += int64_t{v[n - 1]} + c;
       --qd[0];
+      out_of_range = true;
     }
     while (at_least_v()) {
       int64_t c = 0;
@@ -257,27 +314,13 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
       }
       w[n - 1] -= int64_t{v[n - 1]} + c;
       ++qd[0];
+      out_of_range = true;
     }
     if (rem) {
       for (size_t i = 0; i < n; ++i) rem[i] = static_cast<limb>(w[i]);
     }
   }
-  // Quotient limbs lie in [-base / 40000, base], the lowest within one more
-  // after the corrections: carries of -1, 0 or 1, and almost always none
-  // (a limb out of [0, base) follows a near miss), so first a look that
-  // vectorizes.
-  bool in_range = true;
-  for (size_t i = 0; i < k; ++i) in_range &= static_cast<uint64_t>(qd[i]) < base;
-  if (in_range) {
-    for (size_t i = 0; i < k; ++i) q[i] = static_cast<limb>(qd[i]);
-    return;
-  }
-  int64_t c = 0;
-  for (size_t i = 0; i < k; ++i) {
-    int64_t t = qd[i] + c;
-    c = int64_t{t >= b} - int64_t{t < 0};
-    q[i] = static_cast<limb>(t - c * b);
-  }
+  carry_quotient(qd, q, k, out_of_range);
 }
 
 }  // namespace number::lazy

@@ -226,11 +226,13 @@ limb_vector dividend(const limb_vector &q, const limb_vector &v, const limb_vect
 }
 
 // The long division's quotient and remainder, and its quotient alone, on
-// nine-digit limbs with (path 0) and without vectors and on 18-digit words
-// (path 2).
+// nine-digit limbs with (path 0) and without vectors, on 18-digit words
+// (path 2) and with vectors but not the widest (path 3).
+constexpr int long_division_paths = 4;
 void expect_long_division(const limb_vector &u, const limb_vector &v, const limb_vector &q_want,
                           const limb_vector &r_want, int path) {
-  vector_kernels = path == 0;
+  vector_kernels = path == 0 || path == 3;
+  wide_vector_kernels = path != 3;
   thresholds.divide_words = thresholds.divide_words_vector = path == 2 ? 9 : size_t{1} << 30;
   size_t m = u.size(), n = v.size();
   limb_vector q1(m - n + 1), r1(n), q0(m - n + 1);
@@ -271,7 +273,7 @@ TEST(kernels, divisions_are_exact_on_both_paths_and_every_size_class) {
     std::copy(q.begin(), q.end(), q_want.begin());
     limb_vector r_want(n, 0);
     std::copy(r.begin(), r.end(), r_want.begin());
-    for (int path = 0; path < 3; ++path) {
+    for (int path = 0; path < long_division_paths; ++path) {
       expect_long_division(u, v, q_want, r_want, path);
       thresholds.newton = 3 + rng() % 6;
       thresholds.reciprocal = 3 + rng() % 6;
@@ -312,7 +314,7 @@ TEST(kernels, long_division_at_the_shift_and_balancing_edges) {
   const limb lows[] = {0, top_limb, half, half + 1, half - 1};
   for (limb top : tops) {
     for (limb low : lows) {
-      for (size_t n : {2, 3, 4, 7, 12, 33}) {
+      for (size_t n : {2, 3, 4, 7, 12, 23, 24, 33}) {  // (24: the 512-bit rows)
         for (size_t k : {1, 2, 13, 80}) {
           limb_vector v(n, low);
           v.back() = top;
@@ -329,7 +331,7 @@ TEST(kernels, long_division_at_the_shift_and_balancing_edges) {
                          std::to_string(m) + "/" + std::to_string(n));
             limb_vector q_want(m - n + 1, 0), r_want(r);
             std::copy(q.begin(), q.end(), q_want.begin());
-            for (int path = 0; path < 3; ++path) expect_long_division(u, v, q_want, r_want, path);
+            for (int path = 0; path < long_division_paths; ++path) expect_long_division(u, v, q_want, r_want, path);
           }
         }
       }

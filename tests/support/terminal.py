@@ -100,6 +100,12 @@ class Terminal:
             os.execve(argv[0], argv, env)
         self.seen = b""
         self.status = None
+        # Whether the last paste-mode switch read turns it on: the editor
+        # writes it just after it takes the terminal, so that what the
+        # program wrote before is all in. A dumb terminal gets none.
+        self.dumb = term in (None, "", "dumb")
+        self.editor_in = False
+        self.tail = b""  # a switch may be split between two reads
         self.screen = pyte.Screen(columns, rows)
         # The emulator answers the program's requests, the cursor report among them.
         self.screen.write_process_input = lambda data: os.write(self.fd, data.encode())
@@ -115,6 +121,11 @@ class Terminal:
             return None
         self.seen += data
         self.stream.feed(data)
+        scan = self.tail + data
+        on, off = scan.rfind(PASTE_MODE_ON), scan.rfind(PASTE_MODE_OFF)
+        if on != off:
+            self.editor_in = on > off
+        self.tail = scan[1 - len(PASTE_MODE_ON):]
         return bool(data)
 
     def wait_for(self, text, timeout=20.0):
@@ -136,9 +147,11 @@ class Terminal:
 
     def wait_editing(self, timeout=20.0):
         """Waits until the line editor has taken over the terminal for a line,
-        so that what is typed next goes to the editor."""
+        so that what is typed next goes to the editor, and until what the
+        program wrote before that has been read: the mode changes before
+        the output written ahead of it reaches this side."""
         end = time.monotonic() + timeout
-        while not self.line_editing():
+        while not (self.line_editing() and (self.dumb or self.editor_in)):
             if time.monotonic() > end:
                 raise AssertionError("the editor never took a line; seen %r" % self.seen[-600:])
             self.read_some(0.02)
@@ -147,6 +160,8 @@ class Terminal:
         if wait:
             self.wait_editing()
         os.write(self.fd, keys)
+        if b"\r" in keys or b"\n" in keys:  # Enter ends the line: the editor gives the terminal back
+            self.editor_in = False
 
     def run(self, keys, expected):
         """Types a line, Enter included, and waits for the output line expected."""
