@@ -121,6 +121,13 @@ void bm_ntt(benchmark::State &state) {
     limbs_multiply_ntt(a.data(), a.size(), b.data(), b.size(), r, decimal_radix);
   });
 }
+void bm_ntt_square(benchmark::State &state) {
+  limb_vector a = random_limbs(state.range(0), 1), r(2 * a.size());
+  for (auto _ : state) {
+    limbs_multiply_ntt(a.data(), a.size(), a.data(), a.size(), r.data(), decimal_radix);
+    benchmark::DoNotOptimize(r.data());
+  }
+}
 // The dispatched product and square with Toom-3 from range(1) limbs on (0:
 // never), to place its thresholds against Karatsuba.
 void bm_toom3_threshold(benchmark::State &state) {
@@ -298,6 +305,12 @@ void bm_from_base16(benchmark::State &state) {
   digits[0] = 7;
   for (auto _ : state) benchmark::DoNotOptimize(base_to_limbs(digits.data(), digits.size(), 16));
 }
+void bm_from_base16_split(benchmark::State &state) {
+  kernel_thresholds saved = thresholds;
+  thresholds.radix_split = state.range(1);
+  bm_from_base16(state);
+  thresholds = saved;
+}
 
 void bm_pack(benchmark::State &state) {
   std::vector<unsigned char> digits(state.range(0), 7);
@@ -378,6 +391,11 @@ BENCHMARK(bm_square)->Arg(297)->Arg(378)->Arg(576)->Arg(756)->Arg(1134)->Unit(be
 BENCHMARK(bm_square)->Arg(16384)->Arg(20000)->Arg(27000)->Arg(32768)->Arg(36000)->Arg(45000)->Arg(54000)->Unit(benchmark::kMicrosecond);  // against bm_toom3_square_threshold
 BENCHMARK(bm_ntt)->RangeMultiplier(2)->Range(64, 65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_ntt)->Arg(20000)->Arg(36000)->Arg(45000)->Arg(54000)->Unit(benchmark::kMicrosecond);  // against Toom-3 (bm_toom3_threshold)
+// Near the transform's thresholds, against bm_toom3_threshold and bm_toom3_square_threshold.
+BENCHMARK(bm_ntt)->DenseRange(9000, 36000, 1500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_ntt_square)->DenseRange(9000, 36000, 1500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_toom3_threshold)->ArgsProduct({benchmark::CreateDenseRange(9000, 36000, 1500), {400}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_toom3_square_threshold)->ArgsProduct({benchmark::CreateDenseRange(9000, 36000, 1500), {400}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_long)->RangeMultiplier(2)->Range(64, 32768)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_divide_long_words)->ArgsProduct({{50, 100, 200, 400, 1000, 2000, 8000, 16000, 32000}, {9, 1u << 30}, {0, 1}})->Unit(benchmark::kMicrosecond);
@@ -395,8 +413,10 @@ BENCHMARK(bm_mul_small)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark
 BENCHMARK(bm_mul_small_256)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_div_small)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_to_base16)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_to_base16_split)->ArgsProduct({{1000, 10000, 100000}, {4, 8, 16, 32, 60}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_to_base16)->Arg(47713)->Unit(benchmark::kMicrosecond);  // 3^100000
+BENCHMARK(bm_to_base16_split)->ArgsProduct({{1000, 10000, 47713, 100000}, {4, 8, 16, 24, 32, 48, 60}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_from_base16)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_from_base16_split)->ArgsProduct({{1000, 10000, 100000}, {8, 16, 24, 32}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_pack)->RangeMultiplier(10)->Range(10, 1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -70,8 +70,7 @@ limb_vector reciprocal(const limb *a, size_t n) {
   if (n >= std::max<size_t>(thresholds.ntt, 8)) {
     // |a xh - base^(n+h)| < base^(n+1): the cyclic product of length L > n + 1
     // holds it.
-    size_t L = 8;
-    while (L < n + 2) L <<= 1;
+    size_t L = ntt_length(std::max<size_t>(n + 2, 8));
     limb_vector d(L);
     limbs_multiply_cyclic(a, n, xh.data(), xh.size(), L, d.data());
     const limb one = 1;
@@ -151,8 +150,7 @@ limb_vector fold_cyclic(const limb *x, size_t n, size_t L) {
 void correct_quotient_cyclic(const limb *u, size_t m, const limb *v, size_t n, limb_vector *q,
                              limb_vector *rem) {
   kernel_reached(KERNEL_CORRECT_CYCLIC);
-  size_t L = 8;
-  while (L < n + 2) L <<= 1;
+  size_t L = ntt_length(std::max<size_t>(n + 2, 8));
   limb_vector d = fold_cyclic(u, m, L), p(L, 0);
   if (!q->empty()) {
     limb_vector qf = q->size() > L ? fold_cyclic(q->data(), q->size(), L) : *q;
@@ -425,17 +423,16 @@ void divide_newton_blocks(const limb *u, size_t m, const limb *v, size_t n, size
 }
 
 // The cost of a transform product of len limbs, in a unit of its own: the
-// transform's length (a power of two) times its logarithm.
+// transform's length times its logarithm.
 double transform_cost(size_t len) {
-  size_t L = 8;
-  while (L < len) L <<= 1;
+  size_t L = ntt_length(std::max<size_t>(len, 8));
   return double(L) * std::log2(double(L));
 }
 
 // The block size for a Newton quotient of k limbs by n: the fewest
-// transform costs, the transforms' lengths being powers of two (fewer
-// blocks take longer products, and a product just above a power of two
-// costs nearly twice one just below it). Without the remainder the last
+// transform costs, the transforms' lengths going by steps (fewer blocks
+// take longer products, and a product just above a transform length costs
+// up to half as much again as one just below it). Without the remainder the last
 // block needs no correcting product.
 size_t newton_block(size_t k, size_t n, bool remainder) {
   const size_t longest = n + n / 2;  // blocks of up to 1.5 n, by a padded divisor

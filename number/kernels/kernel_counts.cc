@@ -23,6 +23,7 @@ constexpr std::array<const char *, KERNEL_ENTRY_COUNT> entry_names = {
     "multiply_columns",       "multiply_schoolbook",   "multiply_karatsuba", "multiply_toom3",
     "multiply_ntt",           "multiply_pieces",       "multiply_cyclic",    "square_schoolbook",
     "square_karatsuba",       "square_toom3",          "square_ntt",         "twiddles_unkept",
+    "transform_thirds",
     "multiply_high",          "short_product",         "divide_long",        "divide_recursive",
     "divide_newton",          "divide_newton_blocks",  "divide_cut",         "divide_cut_quotient", "divide_partial_block", "reciprocal_newton",
     "reciprocal_cyclic",      "correct_cyclic",        "radix_split",        "words_schoolbook",

@@ -25,6 +25,7 @@ enum kernel_entry : int {
   KERNEL_SQUARE_TOOM3,
   KERNEL_SQUARE_NTT,
   KERNEL_TWIDDLES_UNKEPT,      // transform tables made for one product only
+  KERNEL_TRANSFORM_THIRDS,     // a transform of three times a power of two
   KERNEL_MULTIPLY_HIGH,        // truncated products without the low part
   KERNEL_SHORT_PRODUCT,        // a Mulders split step
   KERNEL_DIVIDE_LONG,

@@ -330,9 +330,6 @@ void limbs_square_karatsuba(const limb *a, size_t n, limb *r, const limb_radix &
 
 namespace {
 
-// The largest transform the three primes allow.
-constexpr size_t ntt_max_length = size_t{1} << 26;
-
 // r := a * b for na >= nb, by products of pieces of a with all of b.
 void multiply_by_pieces(const limb *a, size_t na, const limb *b, size_t nb, size_t piece,
                         limb *r, const limb_radix &radix) {

@@ -74,7 +74,7 @@ struct kernel_thresholds {
   size_t karatsuba_square = 100; // the same for squares
   size_t karatsuba_wide = 256;   // the two where the AVX-512 column products run
   size_t karatsuba_square_wide = 256;
-  size_t ntt_square = 3000;      // the same for squares: below, Toom-3 (the transform's cost grows by steps)
+  size_t ntt_square = 1500;      // the same for squares: below, Toom-3 (the transform's cost grows by steps)
   size_t newton = 4000;          // from here on: division by a Newton reciprocal (from half of it, quotients of twice the divisor)
   size_t reciprocal = 1500;      // below: the reciprocal's Newton iteration starts by a division
   size_t divide_recursive = 150; // from here on (quotient and divisor): recursive division
@@ -104,9 +104,9 @@ extern kernel_thresholds thresholds;
 extern bool vector_kernels;
 // Whether they do: vector_kernels and the processor has AVX2.
 bool kernels_use_avx2();
-// Whether the linear kernels may take 512-bit registers (AVX-512) where
-// the processor has them, and whether they do; tests clear the flag to
-// check the 256-bit code as well.
+// Whether the linear kernels and the transform may take 512-bit registers
+// (AVX-512) where the processor has them, and whether they do; tests clear
+// the flag to check the 256-bit code as well.
 extern bool wide_vector_kernels;
 bool kernels_use_avx512();
 // The smallest values every algorithm is correct at.
@@ -252,8 +252,14 @@ void limbs_square_schoolbook(const limb *a, size_t n, limb *r, const limb_radix 
 void limbs_square_karatsuba(const limb *a, size_t n, limb *r, const limb_radix &radix);
 void limbs_square_toom3(const limb *a, size_t n, limb *r, const limb_radix &radix);
 
-// Decimal limbs: r[0..n) := a * b mod (B^n - 1) for a power of two n >= na,
-// nb (B^n - 1 itself may stand for zero).
+// The transform's length for a product of len coefficients: the least
+// power of two or three times one from len on; at most ntt_max_length, the
+// longest the primes allow.
+constexpr size_t ntt_max_length = size_t{3} << 25;
+size_t ntt_length(size_t len);
+
+// Decimal limbs: r[0..n) := a * b mod (B^n - 1) for a transform length
+// n >= na, nb (B^n - 1 itself may stand for zero).
 void limbs_multiply_cyclic(const limb *a, size_t na, const limb *b, size_t nb, size_t n, limb *r);
 
 // r[0..na+nb-drop) := floor(a * b / B^drop) for drop < na + nb, mostly

@@ -62,31 +62,64 @@ limb_vector convert_short(const limb *src, size_t n, const limb_radix &from, con
   return x;
 }
 
-// src = hi from^h + lo, converted half by half; powers[j] holds
-// from^(chunk 2^j) in the target base.
-limb_vector convert_split(const limb *src, size_t n, const limb_radix &from, const limb_radix &to,
-                          size_t chunk, std::vector<limb_vector> *powers) {
-  if (n <= chunk) return convert_short(src, n, from, to);
+// A conversion's constants. Into a power of two 2^bits, from^h is
+// odd^h 2^(twos h) for from = odd 2^twos: the product by odd^h and a shift
+// in place of the product by from^h, about 30 % shorter from decimal limbs.
+struct conversion {
+  const limb_radix &from, &to;
+  size_t chunk;
+  int bits, twos;  // both 0 where the target is not a power of two
+  std::vector<limb_vector> powers;  // (from / 2^twos)^(chunk 2^j) in the target base
+};
+
+conversion make_conversion(const limb_radix &from, const limb_radix &to, size_t chunk) {
+  const bool binary = (to.base & (to.base - 1)) == 0;
+  return {.from = from, .to = to, .chunk = chunk, .bits = binary ? __builtin_ctz(to.base) : 0,
+          .twos = binary ? __builtin_ctz(from.base) : 0, .powers = {}};
+}
+
+// x := x 2^shift in the base 2^bits.
+void shift_up(limb_vector *x, size_t shift, int bits) {
+  const int part = static_cast<int>(shift % bits);
+  if (part > 0) {
+    limb carry = 0;
+    for (limb &v : *x) {
+      const uint64_t t = uint64_t{v} << part | carry;
+      v = static_cast<limb>(t & ((uint64_t{1} << bits) - 1));
+      carry = static_cast<limb>(t >> bits);
+    }
+    if (carry) x->push_back(carry);
+  }
+  x->insert(x->begin(), shift / bits, 0);
+}
+
+// src = hi from^h + lo, converted half by half; c->powers[j] holds the odd
+// part of from^(chunk 2^j) in the target base.
+limb_vector convert_split(const limb *src, size_t n, conversion *c) {
+  const size_t chunk = c->chunk;
+  if (n <= chunk) return convert_short(src, n, c->from, c->to);
   kernel_reached(KERNEL_RADIX_SPLIT);
   size_t j = 0, h = chunk;
   while (2 * h < n) {
     h *= 2;
     ++j;
   }
-  if (powers->empty()) {
-    const limb base_limbs[2] = {0, 1};
-    limb_vector unit = convert_short(base_limbs, 2, from, to);  // from itself in the target base
+  std::vector<limb_vector> &powers = c->powers;
+  if (powers.empty()) {
+    const limb odd = c->from.base >> c->twos;  // one limb of the source base
+    limb_vector unit = convert_short(&odd, 1, c->from, c->to);
     limb_vector p{1};
-    for (size_t i = 0; i < chunk; ++i) p = limbs_product(p, unit, to);
-    powers->push_back(p);
+    for (size_t i = 0; i < chunk; ++i) p = limbs_product(p, unit, c->to);
+    powers.push_back(p);
   }
-  while (powers->size() <= j) powers->push_back(limbs_product(powers->back(), powers->back(), to));
-  limb_vector lo = convert_split(src, h, from, to, chunk, powers);
-  limb_vector hi = convert_split(src + h, n - h, from, to, chunk, powers);
-  limb_vector x = limbs_product(hi, (*powers)[j], to);
+  while (powers.size() <= j) powers.push_back(limbs_product(powers.back(), powers.back(), c->to));
+  limb_vector lo = convert_split(src, h, c);
+  limb_vector hi = convert_split(src + h, n - h, c);
+  limb_vector x = limbs_product(hi, powers[j], c->to);
+  if (c->twos > 0 && !x.empty()) shift_up(&x, size_t(c->twos) * h, c->bits);
   if (x.size() < lo.size()) x.resize(lo.size(), 0);
   x.push_back(0);
-  limbs_add(x.data(), x.size(), lo.data(), lo.size(), x.data(), to);
+  limbs_add(x.data(), x.size(), lo.data(), lo.size(), x.data(), c->to);
   limbs_trim(&x);
   return x;
 }
@@ -99,10 +132,17 @@ std::vector<uint32_t> expand_limbs(const limb_vector &x, uint32_t base, limb_pow
   out.resize(x.size() * p.exponent);
   limb_radix r = make_radix(base);
   size_t end = out.size();
+  const bool binary = (base & (base - 1)) == 0;  // digits by shift and mask
+  const int shift = __builtin_ctz(base);
   for (limb v : x) {
     for (int k = 0; k < p.exponent; ++k) {
       limb d;
-      v = static_cast<limb>(radix_divmod(v, r, &d));
+      if (binary) {
+        d = v & (base - 1);
+        v >>= shift;
+      } else {
+        v = static_cast<limb>(radix_divmod(v, r, &d));
+      }
       out[--end] = d;
     }
   }
@@ -126,8 +166,8 @@ limb_vector limbs_convert(const limb *src, size_t n, const limb_radix &from, con
   // the products are balanced.
   size_t split = std::max<size_t>(thresholds.radix_split, 1), chunk = n;
   for (size_t k = 1; chunk > split; k *= 2) chunk = (n + 2 * k - 1) / (2 * k);
-  std::vector<limb_vector> powers;
-  return convert_split(src, n, from, to, std::max<size_t>(chunk, 1), &powers);
+  conversion c = make_conversion(from, to, std::max<size_t>(chunk, 1));
+  return convert_split(src, n, &c);
 }
 
 limb_vector limbs_power(uint32_t base, uint64_t e) {

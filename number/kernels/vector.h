@@ -63,6 +63,20 @@ void inverse_stage(uint32_t *x, size_t n, size_t half, const uint32_t *w, const 
 void forward_small(uint32_t *x, size_t n, const uint32_t *w, const prime_field &f);
 void inverse_small(uint32_t *x, size_t n, const uint32_t *w, const prime_field &f);
 void pointwise(uint32_t *x, const uint32_t *y, uint32_t c, size_t n, const prime_field &f);
+// The radix-3 step of a transform of length 3m, m a multiple of 8.
+void forward_thirds(uint32_t *x, size_t m, const uint32_t *w, uint32_t omega, const prime_field &f);
+void inverse_thirds(uint32_t *x, size_t m, const uint32_t *w, uint32_t omega, const prime_field &f);
+// The same on 512-bit registers (AVX-512): half and m multiples of 16, n a
+// multiple of 16 for the pointwise products.
+void forward_stage_512(uint32_t *x, size_t n, size_t half, const uint32_t *w, const prime_field &f);
+void inverse_stage_512(uint32_t *x, size_t n, size_t half, const uint32_t *w, const prime_field &f);
+void pointwise_512(uint32_t *x, const uint32_t *y, uint32_t c, size_t n, const prime_field &f);
+void forward_thirds_512(uint32_t *x, size_t m, const uint32_t *w, uint32_t omega, const prime_field &f);
+void inverse_thirds_512(uint32_t *x, size_t m, const uint32_t *w, uint32_t omega, const prime_field &f);
+// The transform's decimal join, its columns' parts for k in [from, to)
+// (see ntt.cc; digits: Q0, P0, Q1, P1, P2 there).
+void decimal_columns_512(const uint32_t *c0, const uint32_t *c1, const uint32_t *c2, size_t from, size_t to,
+                         const uint64_t digits[5], uint32_t *r);
 size_t garner(const uint32_t *c0, uint32_t *c1, uint32_t *c2, size_t len, uint32_t inv01, uint32_t p0m2,
               uint32_t inv012, const prime_field &f1, const prime_field &f2);
 

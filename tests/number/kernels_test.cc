@@ -99,9 +99,10 @@ limb_vector cyclic_reference(const limb_vector &a, const limb_vector &b, size_t 
 }
 
 // The transform's products, squares and cyclic products against the plain
-// product, on the code vector_kernels selects: lengths from 2 to 1024, so
-// every vector stage and Garner's vector pass run, and each kind of carry
-// pass (decimal, a power of two, another base).
+// product, on the code vector_kernels selects: lengths from 2 to 1024,
+// powers of two and three times one, so every vector stage and Garner's
+// vector pass run, and each kind of carry pass (decimal, a power of two,
+// another base).
 void expect_transform_products_plain(const char *seed_name) {
   std::mt19937_64 rng(seed_for(seed_name));
   const uint32_t bases[] = {decimal_limb_base, 1u << 28, 387420489};
@@ -116,7 +117,7 @@ void expect_transform_products_plain(const char *seed_name) {
     limbs_multiply_ntt(a.data(), na, a.data(), na, square.data(), radix);
     EXPECT_EQ(square, reference_product(a, a, radix.base)) << "square";
     if (radix.base != decimal_limb_base) continue;
-    size_t n = 8 << rng() % 5;  // 8 to 128, often shorter than the operands
+    size_t n = size_t{iter % 4 < 2 ? 8u : 12u} << rng() % 5;  // 8 to 192, often shorter than the operands
     limb_vector cyclic(n);
     limbs_multiply_cyclic(a.data(), std::min(na, n), b.data(), std::min(nb, n), n, cyclic.data());
     limb_vector ca(a.begin(), a.begin() + std::min(na, n)), cb(b.begin(), b.begin() + std::min(nb, n));
@@ -129,7 +130,7 @@ void expect_transform_products_plain(const char *seed_name) {
 
 // Restores the vector kernels after a test that changes them.
 struct vector_guard {
-  ~vector_guard() { vector_kernels = true; }
+  ~vector_guard() { vector_kernels = wide_vector_kernels = true; }
 };
 
 TEST(limbs_multiply_ntt, scalar_code_gives_the_plain_product) {
@@ -144,6 +145,8 @@ TEST(limbs_multiply_ntt, vector_code_gives_the_plain_product) {
   if (!kernels_use_avx2()) GTEST_SKIP() << "the vector kernels do not run here (no AVX2, or a build without them): "
                                       "the vector transform is not checked";
   expect_transform_products_plain("vector_transform");
+  wide_vector_kernels = false;  // the 256-bit stages where the 512-bit ones would run
+  expect_transform_products_plain("vector_transform_256");
 }
 
 // Which code the kernels run here, for the log; where the build has the

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Products, quotients and square roots of 20,000 to 80,000 digits, and
-2^1000000 as both programs print it, digit for digit against Python.
+2^1000000 and 3^100000 in base 16 as both programs print them, digit for
+digit against Python.
 
 At these sizes the default thresholds pick the transform, Newton's
 division and the recursive division; the random tests stay below them.
 The expected results come from tests/support/arith_model.py, whose exact
-integers follow the library's scale and truncation rules, and 2^1000000
-from the decimal module, exact at its precision. Usage:
+integers follow the library's scale and truncation rules, 2^1000000 from
+the decimal module, exact at its precision, and 3^100000 from Python's
+integers. Usage:
 large_oracle.py DRIVER PILK VORN
 """
 
@@ -46,6 +48,12 @@ def cases(rng):
          [n(15000, 15000), n(14000, 16000)], 20000),
         ("product of 50,000 by 10,000 digits", "mul", model.mul, [n(50000), n(10000)], 0),
         ("square of 30,000 digits of 9", "mul", model.mul, ["9" * 30000] * 2, 0),
+        # Transform lengths at their edges: 12,288 coefficients fill a length
+        # of three times a power of two, 12,289 take the next power of two.
+        ("product filling a transform of 3 * 2^12", "mul", model.mul, [n(55296), n(55305)], 0),
+        ("product one past a transform of 3 * 2^12", "mul", model.mul, [n(55305), n(55305)], 0),
+        ("square of 55,296 digits of 9, a transform of 3 * 2^12", "mul", model.mul, ["9" * 55296] * 2, 0),
+        ("product one past a transform of 2^13", "mul", model.mul, [n(36873), n(36873)], 0),
         ("quotient of 60,000 by 30,000 digits", "div", model.div, [n(60000), n(30000)], 0),
         ("quotient of 40,000-digit quotient and divisor", "div", model.div, [n(80000), n(40000)], 0),
         ("quotient at scale 5,000", "div", model.div, [n(30000, 100), n(20000, 20)], 5000),
@@ -93,16 +101,15 @@ def check_driver(driver):
     return failures
 
 
-def check_power(name, program, source):
-    """Whether program prints 2^1000000 whole, wrapped as the calculators wrap."""
-    context = decimal.Context(prec=310000, Emax=decimal.MAX_EMAX)
-    want = model.wrap(str(context.power(decimal.Decimal(2), 1000000))) + "\n"
+def check_power(what, name, program, source, value):
+    """Whether program prints value whole, wrapped as the calculators wrap."""
+    want = model.wrap(value) + "\n"
     run = subprocess.run([program], input=source, capture_output=True, text=True, timeout=600)
     if run.stdout == want and run.returncode == 0 and not run.stderr:
-        print("ok    2^1000000 by", name)
+        print("ok   ", what, "by", name)
         return 0
-    print("FAIL  2^1000000 by %s: exit status %d, %s; %s"
-          % (name, run.returncode, run.stderr[-500:] or "nothing on standard error",
+    print("FAIL  %s by %s: exit status %d, %s; %s"
+          % (what, name, run.returncode, run.stderr[-500:] or "nothing on standard error",
              first_difference(run.stdout, want)))
     return 1
 
@@ -110,8 +117,13 @@ def check_power(name, program, source):
 def main():
     driver, pilk, vorn = sys.argv[1:4]
     failures = check_driver(driver)
-    failures += check_power("pilk", pilk, "2 1000000^p\n")
-    failures += check_power("vorn", vorn, "2^1000000\n")
+    two = str(decimal.Context(prec=310000, Emax=decimal.MAX_EMAX).power(decimal.Decimal(2), 1000000))
+    failures += check_power("2^1000000", "pilk", pilk, "2 1000000^p\n", two)
+    failures += check_power("2^1000000", "vorn", vorn, "2^1000000\n", two)
+    # Base 16 by transform products in a power-of-two limb base.
+    three = format(3 ** 100000, "X")
+    failures += check_power("3^100000 in base 16", "pilk", pilk, "16o 3 100000^p\n", three)
+    failures += check_power("3^100000 in base 16", "vorn", vorn, "obase=16\n3^100000\n", three)
     print("%d failures" % failures)
     return 1 if failures else 0
 
