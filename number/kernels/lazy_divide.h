@@ -201,22 +201,30 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
                 v4 = balanced(int64_t(n) - 4), v5 = balanced(int64_t(n) - 5), v6 = balanced(int64_t(n) - 6);
   const int64_t v12 = join(v1, v2);
   const uint64_t v12e = static_cast<uint64_t>(v12) << e;
-  // The remainder's top five limbs, kept in registers so that the next
-  // quotient limb need not wait for the pass over the whole remainder.
+  // The remainder's top limbs, kept in registers so that the next quotient
+  // limb need not wait for the pass over the whole remainder: X = join(w[top],
+  // w[top - 1]) as x21e = X 2^e, and c2 to c4 = w[top - 2] to w[top - 4].
+  // The row passes leave w[top - 1] and below right, but w[top] stale: it
+  // is written only when a pass over the limbs needs it, from X and
+  // w[top - 1], so that the steps store no scalar limb that the next row
+  // pass's vector loads would have to wait for.
   size_t top = m;
-  // x21e is join(c0, c1) 2^e, carried from pass to pass as one product
-  // less than the joins would take.
-  int64_t c0 = 0, c1 = dividend(int64_t(m) - 1), c2 = dividend(int64_t(m) - 2), c3 = dividend(int64_t(m) - 3),
-          c4 = dividend(int64_t(m) - 4);
-  auto joined_top = [&] { return static_cast<int64_t>(static_cast<uint64_t>(join(c0, c1)) << e); };
-  int64_t x21e = joined_top();
+  int64_t c2 = dividend(int64_t(m) - 2), c3 = dividend(int64_t(m) - 3), c4 = dividend(int64_t(m) - 4);
+  auto shifted_top = [&](int64_t c0, int64_t c1) {
+    return static_cast<int64_t>(static_cast<uint64_t>(join(c0, c1)) << e);
+  };
+  int64_t x21e = shifted_top(0, dividend(int64_t(m) - 1));
+  // X exactly (X 2^e fits), and w[top] from it.
+  auto top_value = [&] { return x21e >> e; };
+  auto store_top = [&] { w[top] = (top_value() - w[top - 1]) / b; };
   size_t since = 0, low = m;  // rows since the last normalization; lowest limb they touched
   auto make_room = [&](size_t rows) {
     if (since + rows <= steps_per_normalization) return;
+    store_top();
     row_passes::normalize(w, low, top);
     since = 0;
-    c0 = w[top], c1 = w[top - 1], c2 = w[top - 2], c3 = w[int64_t(top) - 3], c4 = w[int64_t(top) - 4];
-    x21e = joined_top();
+    c2 = w[top - 2], c3 = w[int64_t(top) - 3], c4 = w[int64_t(top) - 4];
+    x21e = shifted_top(w[top], w[top - 1]);
   };
   // Each quotient limb is also written to q as it comes, so that the caller
   // need not wait for a pass over qd; out_of_range tells whether one needs
@@ -229,13 +237,11 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
     qd[j] = qj;
     q[j] = static_cast<limb>(qj);
     out_of_range |= static_cast<uint64_t>(qj) >= base;
-    int64_t p1 = c1 - qj * v1, p2 = c2 - qj * v2, p3 = c3 - qj * v3, p4 = c4 - qj * v4;
-    int64_t p5 = w[int64_t(top) - 5] - qj * v5;
+    int64_t p3 = c3 - qj * v3, p4 = c4 - qj * v4, p5 = w[int64_t(top) - 5] - qj * v5;
+    x21e = static_cast<int64_t>(static_cast<uint64_t>(join_up(x21e, c2)) - static_cast<uint64_t>(qj) * v12e);
     subtract(j, qj, 0);
-    c0 = join(c0, p1), c1 = p2, c2 = p3, c3 = p4, c4 = p5;
-    x21e = joined_top();
-    w[top] = 0;
-    w[--top] = c0;
+    c2 = p3, c3 = p4, c4 = p5;
+    --top;
     since = 1;
     low = j;
   }
@@ -254,18 +260,15 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
     q[j + 1] = static_cast<limb>(qh);
     q[j] = static_cast<limb>(ql);
     out_of_range |= (static_cast<uint64_t>(qh) >= base) | (static_cast<uint64_t>(ql) >= base);
-    int64_t p1 = c1 - qh * v1, p2 = c2 - ql * v1 - qh * v2, p3 = c3 - ql * v2 - qh * v3;
     int64_t p4 = c4 - ql * v3 - qh * v4;
     int64_t p5 = w[int64_t(top) - 5] - ql * v4 - qh * v5, p6 = w[int64_t(top) - 6] - ql * v5 - qh * v6;
-    c0 = join(join(c0, p1), p2), c1 = p3, c2 = p4, c3 = p5, c4 = p6;
+    c2 = p4, c3 = p5, c4 = p6;
     subtract(j, ql, qh);  // (after the loads above; fewer values live across it)
-    w[top] = w[top - 1] = 0;
     top -= 2;
-    w[top] = c0;
     since += 2;
     low = j;
   }
-  // The remainder w[0, n): its top three limbs, c0 to c2 in registers, show
+  // The remainder w[0, n): its top three limbs, X and c2 in registers, show
   // whether it is in [0, v) unless it is near either end (the limbs below
   // add less than 8.7 10^9 units of the third: each is within 8.6 10^18 of
   // zero), and then the quotient limbs are right without a pass over the
@@ -274,7 +277,7 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   if (!rem) {
     using wide = __int128;
     constexpr int64_t margin = 10000000000;
-    const wide top3_limbs = (wide{c0} * b + c1) * b + c2;
+    const wide top3_limbs = wide{top_value()} * b + c2;
     const wide v_top3 = (wide{v[n - 1]} * b + v[n - 2]) * b + (n >= 3 ? v[n - 3] : 0);
     if (top3_limbs >= margin && top3_limbs < v_top3 - margin) return carry_quotient(qd, q, k, out_of_range);
   }
@@ -282,6 +285,7 @@ __attribute__((always_inline)) inline void divide(const limb *u, size_t m, const
   // Otherwise after an approximate pass its limbs lie within 1.5 10^10 of
   // zero, so the top two show whether it is in [0, v) unless it is near
   // either end; only then, or when it is wanted, is it carried.
+  store_top();
   row_passes::normalize(w, 0, n - 1);
   const int64_t top2 = join(w[n - 1], w[n - 2]), v_top2 = join(v1, v2);
   if (rem || top2 < 32 || top2 > v_top2 - 32) {
