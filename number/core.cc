@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
-
 #include "number/internal.h"
 #include "number/number.h"
 
@@ -164,20 +162,7 @@ unsigned char *num_alloc_bytes(size_t count) {
   return static_cast<unsigned char *>(p);
 }
 
-void *num_alloc_table(size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  constexpr size_t large = size_t{1} << 17;
-  constexpr size_t huge_page = size_t{1} << 21;
-  if (bytes >= large) {
-    size_t whole = (bytes + huge_page - 1) & ~(huge_page - 1);
-    void *p = std::aligned_alloc(huge_page, whole);
-    if (p == nullptr) out_of_memory();
-    static_cast<void>(madvise(p, whole, MADV_HUGEPAGE));  // advice: refused, the pages stay small
-    return p;
-  }
-#endif
-  return num_alloc_bytes(bytes);
-}
+void *num_alloc_table(size_t bytes) { return num_alloc_bytes(bytes); }
 
 arbnum num_new_wide(int64_t length, int64_t scale) {
   check_size(length, scale);

@@ -51,9 +51,9 @@ int32_t tell_length(const value &v) {
 
 void make_room(value_stack *s) {
   constexpr std::size_t small = 4096;
-  constexpr std::size_t large_page = (std::size_t{1} << 21) / sizeof(value);  // the table's large page
+  constexpr std::size_t jump = (std::size_t{1} << 21) / sizeof(value);  // 2 MiB
   std::size_t n = s->capacity();
-  s->reserve(n < 16 ? 16 : n >= small && n < large_page ? large_page : 2 * n);
+  s->reserve(n < 16 ? 16 : n >= small && n < jump ? jump : 2 * n);
 }
 
 void stack_clear() { main_stack.clear(); }

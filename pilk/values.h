@@ -103,10 +103,9 @@ struct stack_allocator {
 using value_stack = std::vector<value, stack_allocator<value>>;
 
 // Gives a full stack room to grow: it doubles, but from a few thousand
-// values goes at once to a whole large page (2 MiB), so that a loop
-// that leaves a value at every turn copies its stack, and touches fresh
-// pages for it, once rather than at five doublings; the pages past its top
-// are never touched.
+// values goes at once to 2 MiB, so that a loop that leaves a value at
+// every turn copies its stack, and touches fresh pages for it, once rather
+// than at five doublings; the pages past its top are never touched.
 void make_room(value_stack *s);
 
 // Puts v on top of s; s takes over the reference.
