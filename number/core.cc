@@ -52,7 +52,9 @@ constexpr int pool_classes = 15;  // blocks of 32, 48, ... 256 bytes: up to 60 l
 constexpr size_t pool_class_bytes = 16;
 constexpr size_t slab_bytes = size_t{1} << 16;
 // Past this many slabs a program keeps many small records: its slabs are
-// then large ones from num_alloc_table.
+// then large ones. (They stay on small pages: asking for 2 MiB pages saved
+// a little on first touches, but where the system compacts memory for them
+// on demand a first touch could stall for 10 to 30 ms.)
 constexpr int small_slab_count = 4;
 constexpr size_t large_slab_bytes = size_t{1} << 21;
 
@@ -78,7 +80,7 @@ int pool_class(size_t limbs) {
 void *cut_from_slab(size_t bytes) {
   if (pool.slab_left < bytes) {
     size_t size = pool.slab_count < small_slab_count ? slab_bytes : large_slab_bytes;
-    pool.slab = static_cast<unsigned char *>(num_alloc_table(size));
+    pool.slab = num_alloc_bytes(size);
     pool.slab_left = size;
     ++pool.slab_count;
   }
@@ -161,8 +163,6 @@ unsigned char *num_alloc_bytes(size_t count) {
   if (p == nullptr) out_of_memory();
   return static_cast<unsigned char *>(p);
 }
-
-void *num_alloc_table(size_t bytes) { return num_alloc_bytes(bytes); }
 
 arbnum num_new_wide(int64_t length, int64_t scale) {
   check_size(length, scale);

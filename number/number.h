@@ -101,13 +101,6 @@ void num_init_constants();
 // fails.
 arbnum num_new(int32_t length, int32_t scale);
 
-// Memory for a large table that grows (the pool's slabs of small records,
-// a program's value stack), released with std::free; calls out_of_memory
-// when the allocation fails. It stays on small pages: asking for 2 MiB
-// pages saved a little on first touches, but where the system compacts
-// memory for them on demand a first touch could stall for 10 to 30 ms.
-void *num_alloc_table(std::size_t bytes);
-
 // Digit i (0 to 9) of n's length + scale digits, most significant first.
 int num_digit(const arbnum &n, int32_t i);
 

@@ -87,20 +87,9 @@ int32_t tell_length(const value &v);
 
 // --- Stack memory --------------------------------------------------------------
 
-// The memory of the stacks: a loop that leaves a value on the stack at every
-// turn grows it to many thousands of values.
-template <class T>
-struct stack_allocator {
-  using value_type = T;
-  stack_allocator() = default;
-  template <class U>
-  stack_allocator(const stack_allocator<U> &) {}  // implicit, as an allocator's conversion is
-  T *allocate(std::size_t n) { return static_cast<T *>(number::num_alloc_table(n * sizeof(T))); }
-  void deallocate(T *p, std::size_t) { std::free(p); }
-  bool operator==(const stack_allocator &) const = default;
-};
-
-using value_stack = std::vector<value, stack_allocator<value>>;
+// A loop that leaves a value on the stack at every turn grows it to many
+// thousands of values.
+using value_stack = std::vector<value>;
 
 // Gives a full stack room to grow: it doubles, but from a few thousand
 // values goes at once to 2 MiB, so that a loop that leaves a value at

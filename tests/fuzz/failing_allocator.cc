@@ -1,9 +1,9 @@
 // An allocator that fails once, at the k-th allocation of the program, for
 // the allocation-failure tests: FAIL_ALLOCATION_AT=k in the environment. It
-// counts malloc, calloc, realloc and aligned_alloc of the program's own
-// objects (linked with --wrap) and every operator new, which follows the
-// new-handler protocol as the standard one does. With
-// FAIL_ALLOCATION_COUNT=path the count reached is written to path at exit.
+// counts malloc, calloc and realloc of the program's own objects (linked
+// with --wrap) and every operator new, which follows the new-handler
+// protocol as the standard one does. With FAIL_ALLOCATION_COUNT=path the
+// count reached is written to path at exit.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,7 +17,6 @@ extern "C" {
 void *__real_malloc(std::size_t size);
 void *__real_calloc(std::size_t count, std::size_t size);
 void *__real_realloc(void *block, std::size_t size);
-void *__real_aligned_alloc(std::size_t alignment, std::size_t size);
 }
 
 namespace {
@@ -68,10 +67,6 @@ void *__wrap_calloc(std::size_t count, std::size_t size) {
 
 void *__wrap_realloc(void *block, std::size_t size) {
   return this_one_fails() ? nullptr : __real_realloc(block, size);
-}
-
-void *__wrap_aligned_alloc(std::size_t alignment, std::size_t size) {
-  return this_one_fails() ? nullptr : __real_aligned_alloc(alignment, size);
 }
 
 }  // extern "C"

@@ -15,7 +15,6 @@
 // operator new and new[] by their mangled names, which end in size_t's
 // letter (SIZE_CODE, from the build).
 extern "C" void *__real_malloc(std::size_t size);
-extern "C" void *__real_aligned_alloc(std::size_t alignment, std::size_t size);
 void *real_new(std::size_t size) __asm__("__real__Znw" SIZE_CODE);
 void *real_new_array(std::size_t size) __asm__("__real__Zna" SIZE_CODE);
 void *wrap_new(std::size_t size) __asm__("__wrap__Znw" SIZE_CODE);
@@ -127,11 +126,6 @@ extern "C" {
 // thousand commands on the largest numbers stays short too.
 void *__wrap_malloc(std::size_t size) {
   return fuzz_support::allow_block(size, fuzz_support::limits_now.malloc_bytes) ? __real_malloc(size) : nullptr;
-}
-
-void *__wrap_aligned_alloc(std::size_t alignment, std::size_t size) {
-  return fuzz_support::allow_block(size, fuzz_support::limits_now.malloc_bytes) ? __real_aligned_alloc(alignment, size)
-                                                                               : nullptr;
 }
 
 }  // extern "C"

@@ -244,9 +244,10 @@ NUMBER_COLUMNS_TARGET void add_rows_exact(__m512i *x, __m512i lo, __m512i hi, co
 #undef NUMBER_COLUMNS_TARGET
 
 // r[0, count) for count from 8 to 32, na in (na_class - 4, na_class], nb
-// likewise: whole registers of sixteen limbs, or of eight up to 16. The registers of columns split as split_columns does, into
-// limbs below B + 17 that take no carry in the common case that none is
-// B - 1 or more; the rare rest goes through one pass of carries.
+// likewise: whole registers of sixteen limbs, or of eight up to 16. The
+// registers of columns split as split_columns does, into limbs below
+// B + 17 that take no carry in the common case that none is B - 1 or more;
+// the rare rest goes through one pass of carries.
 // A square (b == a) sums each product a[i] a[j] of i > j once, doubled,
 // and adds the squares a[j]^2 at the columns 2j: a column still holds at
 // most sixteen products' worth.
